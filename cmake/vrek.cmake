@@ -1,0 +1,32 @@
+# Shared build settings and the two kinds of library target.
+#
+# Platform libraries (src/platform/<facility>) see only src/platform on their
+# include path, so they cannot include an app header. App libraries (src/<pkg>)
+# see src/ and, through their platform dependencies, src/platform.
+
+add_compile_options(-Wall -Wextra -Werror)
+
+if(VREK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+if(VREK_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz targets add the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+
+set(VREK_SRC_DIR ${PROJECT_SOURCE_DIR}/src)
+
+function(vrek_platform_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${VREK_SRC_DIR}/platform)
+endfunction()
+
+function(vrek_app_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${VREK_SRC_DIR})
+endfunction()

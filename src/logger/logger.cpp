@@ -1,0 +1,29 @@
+#include "logger/logger.hpp"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <string>
+
+#include "sys/error.hpp"
+#include "sys/home.hpp"
+#include "sys/linelog.hpp"
+
+namespace logger {
+
+bool Logger(std::string_view s) {
+  std::optional<std::string> home = sys::Home();
+  if (!home) {
+    sys::Fatal(sys::kHomeUndefined);
+  }
+  std::string path = *home + "/.vrek/logs/log";
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    sys::Fatal(sys::PathError("open", path, errno));
+  }
+  sys::SetLogSink(fd);
+  sys::LogLine(s);
+  return true;
+}
+
+}  // namespace logger

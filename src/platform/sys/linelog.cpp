@@ -1,0 +1,93 @@
+#include "sys/linelog.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace sys {
+namespace {
+
+struct LineLogger {
+  std::mutex lock;
+  int sink = STDERR_FILENO;
+  std::function<void()> restore;
+};
+
+LineLogger& Instance() {
+  static LineLogger logger;
+  return logger;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  // One write per line keeps lines whole in an append-mode file; a short write
+  // to a pipe or terminal is finished off rather than lost.
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::string FormatLogLine(std::time_t when, std::string_view text) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char heading[64];
+  std::snprintf(heading, sizeof heading, "%04d/%02d/%02d %02d:%02d:%02d ", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::string line(heading);
+  line.append(text).push_back('\n');
+  return line;
+}
+
+void SetLogSink(int fd) {
+  LineLogger& logger = Instance();
+  std::lock_guard guard(logger.lock);
+  if (logger.sink != STDERR_FILENO && logger.sink != fd) {
+    ::close(logger.sink);
+  }
+  logger.sink = fd;
+}
+
+void LogLine(std::string_view text) {
+  std::string line = FormatLogLine(std::time(nullptr), text);
+  LineLogger& logger = Instance();
+  std::lock_guard guard(logger.lock);
+  WriteAll(logger.sink, line);
+}
+
+void SetTerminalRestore(std::function<void()> restore) {
+  LineLogger& logger = Instance();
+  std::lock_guard guard(logger.lock);
+  logger.restore = std::move(restore);
+}
+
+void RestoreTerminal() {
+  std::function<void()> restore;
+  {
+    LineLogger& logger = Instance();
+    std::lock_guard guard(logger.lock);
+    restore = logger.restore;
+  }
+  if (restore) {
+    restore();
+  }
+}
+
+void ExitRestoringTerminal(int status) {
+  RestoreTerminal();
+  std::fflush(stdout);
+  std::_Exit(status);
+}
+
+void Fatal(std::string_view text) {
+  LogLine(text);
+  ExitRestoringTerminal(1);
+}
+
+}  // namespace sys

@@ -1,0 +1,45 @@
+#pragma once
+// One key press, as the screens see it.
+
+#include <string>
+
+namespace term {
+
+// Control codes keep their byte values; the named keys that have no single
+// byte are numbered from 1000 on.
+enum class KeyType : int {
+  CtrlAt = 0,  // ctrl+@; ctrl+a .. ctrl+z are 1 .. 26
+  Tab = 9,
+  Enter = 13,
+  Esc = 27,
+  Backspace = 127,
+  Runes = 1000,  // a printable character, in Key::text
+  Up,
+  Down,
+  Right,
+  Left,
+  ShiftTab,
+  Home,
+  End,
+  PgUp,
+  PgDown,
+  Delete,
+};
+
+struct Key {
+  KeyType type = KeyType::Runes;
+  std::string text;  // the character of a printable key, as UTF-8
+  bool alt = false;
+
+  bool operator==(const Key&) const = default;
+};
+
+// The name screens compare: "alt+" when Alt is set, then the character of a
+// printable key or the name of the kind ("enter", "ctrl+c", "pgdown"); the
+// delete key's name is empty.
+std::string KeyName(const Key& key);
+
+// The name of a kind on its own, without the Alt prefix.
+std::string KindName(KeyType type);
+
+}  // namespace term

@@ -1,0 +1,50 @@
+#pragma once
+// Messages that a run of the event loop hands to a screen's Update.
+//
+// A message is a value of any copyable type. The loop's own kinds are KeyMsg
+// and WindowSizeMsg; each screen or widget defines its own types for its own
+// messages (a timer tick, a cursor blink), so no screen can take another's
+// message for its own.
+
+#include <any>
+#include <utility>
+
+#include "term/key.hpp"
+
+namespace term {
+
+struct KeyMsg {
+  Key key;
+};
+
+struct WindowSizeMsg {
+  int width = 0;
+  int height = 0;
+};
+
+class Msg {
+ public:
+  Msg() = default;
+  template <typename T>
+    requires(!std::is_same_v<std::decay_t<T>, Msg>)
+  Msg(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+
+  // The message as a T, or null when it is of another type.
+  template <typename T>
+  const T* As() const {
+    return std::any_cast<T>(&value_);
+  }
+
+  bool Empty() const { return !value_.has_value(); }
+
+ private:
+  std::any value_;
+};
+
+// The key of a key message, or null for every other message.
+inline const Key* AsKey(const Msg& msg) {
+  const KeyMsg* key = msg.As<KeyMsg>();
+  return key ? &key->key : nullptr;
+}
+
+}  // namespace term

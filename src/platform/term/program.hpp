@@ -1,0 +1,58 @@
+#pragma once
+// One run of the terminal event loop over a screen.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "term/screen.hpp"
+
+namespace term {
+
+struct RunOptions {
+  int input_fd = STDIN_FILENO;
+  int output_fd = STDOUT_FILENO;
+  // Catch an exception escaping Init, Update or View: restore the terminal,
+  // print a notice on the output and return as after a quit.
+  bool catch_failures = true;
+};
+
+// The loop's view of a screen, whatever its type.
+class AnyScreen {
+ public:
+  virtual ~AnyScreen() = default;
+  virtual Cmd Init() = 0;
+  virtual Cmd Update(const Msg& msg) = 0;  // replaces the held state
+  virtual std::string View() = 0;
+};
+
+// Runs the loop until a quit command; returns the error text when the run
+// fails (the terminal mode cannot be set, the size cannot be read, input
+// cannot be read or decoded).
+std::optional<std::string> RunScreen(AnyScreen& screen, const RunOptions& options);
+
+template <ScreenModel M>
+class ScreenAdapter final : public AnyScreen {
+ public:
+  explicit ScreenAdapter(M& model) : model_(model) {}
+  Cmd Init() override { return model_.Init(); }
+  Cmd Update(const Msg& msg) override {
+    auto [next, cmd] = model_.Update(msg);
+    model_ = std::move(next);
+    return cmd;
+  }
+  std::string View() override { return model_.View(); }
+
+ private:
+  M& model_;
+};
+
+// Runs `model` to its end; on return `model` holds the final state.
+template <ScreenModel M>
+std::optional<std::string> Run(M& model, const RunOptions& options = {}) {
+  ScreenAdapter<M> adapter(model);
+  return RunScreen(adapter, options);
+}
+
+}  // namespace term

@@ -1,0 +1,20 @@
+#pragma once
+// The contract of every screen state: a plain value with Init, Update, View.
+
+#include <concepts>
+#include <string>
+#include <utility>
+
+#include "term/cmd.hpp"
+#include "term/msg.hpp"
+
+namespace term {
+
+template <typename M>
+concept ScreenModel = std::copyable<M> && requires(const M m, const Msg& msg) {
+  { m.Init() } -> std::same_as<Cmd>;
+  { m.Update(msg) } -> std::same_as<std::pair<M, Cmd>>;
+  { m.View() } -> std::convertible_to<std::string>;
+};
+
+}  // namespace term

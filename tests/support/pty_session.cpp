@@ -1,0 +1,102 @@
+#include "support/pty_session.hpp"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace testing_support {
+
+PtySession::PtySession(const std::vector<std::string>& argv, const Environment& env, int rows,
+                       int cols) {
+  std::vector<std::string> args = argv;
+  std::vector<std::string> vars;
+  for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
+  std::vector<char*> c_args, c_vars;
+  for (auto& a : args) c_args.push_back(a.data());
+  c_args.push_back(nullptr);
+  for (auto& v : vars) c_vars.push_back(v.data());
+  c_vars.push_back(nullptr);
+
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) {
+    throw std::runtime_error("forkpty failed");
+  }
+  if (pid_ == 0) {
+    ::execve(c_args[0], c_args.data(), c_vars.data());
+    ::_exit(127);
+  }
+}
+
+PtySession::~PtySession() {
+  if (status_ < 0 && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+}
+
+void PtySession::Send(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+void PtySession::ReadAvailable(std::chrono::milliseconds timeout) {
+  pollfd fd{master_, POLLIN, 0};
+  if (::poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return;
+  char buffer[4096];
+  ssize_t n = ::read(master_, buffer, sizeof buffer);
+  if (n > 0) output_.append(buffer, static_cast<size_t>(n));
+}
+
+bool PtySession::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (output_.find(text) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    ReadAvailable(std::min(left, std::chrono::milliseconds(50)));
+  }
+  return true;
+}
+
+int PtySession::Wait(std::chrono::milliseconds timeout) {
+  if (status_ >= 0) return status_;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    ReadAvailable(std::chrono::milliseconds(20));
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      // Drain what is left on the terminal.
+      for (int i = 0; i < 5; ++i) ReadAvailable(std::chrono::milliseconds(10));
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+  }
+}
+
+void PtySession::Resize(int rows, int cols) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+std::vector<std::string> VrekArgv(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {VREK_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,46 @@
+#pragma once
+// Runs a program on a fresh pseudo-terminal, as a person at a terminal would.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/process.hpp"
+
+namespace testing_support {
+
+class PtySession {
+ public:
+  // Starts argv[0] (a path) with exactly `env`, on a pty of rows x cols that
+  // is its controlling terminal and its standard input, output and error.
+  PtySession(const std::vector<std::string>& argv, const Environment& env, int rows = 24,
+             int cols = 80);
+  ~PtySession();  // kills the program if it still runs
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void Send(const std::string& bytes);
+  // Reads until everything written so far contains `text`; false on timeout.
+  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits for the program to end and returns its status (128 + signal), or -1
+  // on timeout. Reads the remaining output.
+  int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Everything the program wrote to the terminal so far.
+  const std::string& Output() const { return output_; }
+  void Resize(int rows, int cols);
+  pid_t pid() const { return pid_; }
+  int master_fd() const { return master_; }
+
+ private:
+  void ReadAvailable(std::chrono::milliseconds timeout);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  std::string output_;
+};
+
+// Runs the built vrek with `args` on a pty.
+std::vector<std::string> VrekArgv(const std::vector<std::string>& args);
+
+}  // namespace testing_support

@@ -1,0 +1,56 @@
+#pragma once
+// Test fixtures for the outside world: a temporary directory, environment
+// variables set for one scope, and small file helpers.
+
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+// A fresh directory under $TMPDIR (or /tmp), removed with all its content.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + relative
+  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+ private:
+  std::string path_;
+};
+
+// Sets (or, with nullopt, unsets) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, std::optional<std::string> value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// Writes `content` to `path`, making missing parent directories.
+void WriteFile(const std::string& path, const std::string& content);
+// The whole content of `path`; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+void MakeDirs(const std::string& path);
+
+// A temporary HOME holding the example configuration's three directories
+// (.vrek/hosts, .vrek/screen, .vrek/logs) and a .vrek.yaml that names them.
+class TempHome : public TempDir {
+ public:
+  explicit TempHome(bool with_workspace = true);
+  std::string LogPath() const { return path() + "/.vrek/logs/log"; }
+  std::string HostsDir() const { return path() + "/.vrek/hosts"; }
+  std::string Log() const { return ReadFile(LogPath()); }
+};
+
+}  // namespace testing_support

@@ -1,0 +1,83 @@
+#include "support/tmux_session.hpp"
+
+#include <unistd.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace testing_support {
+namespace {
+
+std::string ShellQuote(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::string TmuxPath() {
+  for (const char* candidate : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"}) {
+    if (::access(candidate, X_OK) == 0) return candidate;
+  }
+  throw std::runtime_error("tmux is not installed");
+}
+
+}  // namespace
+
+TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Environment& env, int rows,
+                         int cols) {
+  socket_ = dir_ / "tmux.sock";
+  WriteFile(dir_ / "tmux.conf", "set -g remain-on-exit on\nset -g status off\n");
+  std::string command = "exec env -i";
+  for (const auto& [k, v] : env) command += " " + ShellQuote(k + "=" + v);
+  for (const auto& a : argv) command += " " + ShellQuote(a);
+  ProcessResult started = Tmux({"-f", dir_ / "tmux.conf", "new-session", "-d", "-s", "t", "-x",
+                                std::to_string(cols), "-y", std::to_string(rows), command});
+  if (started.status != 0) {
+    throw std::runtime_error("tmux new-session failed: " + started.err);
+  }
+}
+
+TmuxSession::~TmuxSession() { Tmux({"kill-server"}); }
+
+ProcessResult TmuxSession::Tmux(std::vector<std::string> args) {
+  std::vector<std::string> argv = {TmuxPath(), "-S", socket_};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv, {{"PATH", "/usr/bin:/bin"}, {"TERM", "xterm-256color"}});
+}
+
+void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", "t"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Tmux(args);
+}
+
+void TmuxSession::Type(const std::string& text) { Tmux({"send-keys", "-t", "t", "-l", text}); }
+
+std::string TmuxSession::Screen() { return Tmux({"capture-pane", "-p", "-t", "t"}).out; }
+
+bool TmuxSession::WaitForScreen(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (Screen().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return true;
+}
+
+int TmuxSession::WaitExit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::string state = Tmux({"display-message", "-p", "-t", "t", "#{pane_dead} #{pane_dead_status}"}).out;
+    if (state.rfind("1 ", 0) == 0) return std::stoi(state.substr(2));
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+}
+
+}  // namespace testing_support

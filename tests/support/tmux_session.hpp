@@ -1,0 +1,40 @@
+#pragma once
+// Runs a program in a detached tmux pane of its own server, to type keys at it
+// and read the screen as a person sees it.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace testing_support {
+
+class TmuxSession {
+ public:
+  TmuxSession(const std::vector<std::string>& argv, const Environment& env, int rows = 24,
+              int cols = 80);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // tmux key names, each one key: "Down", "Enter", "C-c", "Escape", "q".
+  void SendKeys(const std::vector<std::string>& keys);
+  // Text typed literally.
+  void Type(const std::string& text);
+  // The visible screen, one line per row, trailing blanks cut.
+  std::string Screen();
+  // Waits until the screen contains `text`; false on timeout.
+  bool WaitForScreen(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits until the program has ended; its exit status, or -1 on timeout.
+  int WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+ private:
+  ProcessResult Tmux(std::vector<std::string> args);
+
+  TempDir dir_;
+  std::string socket_;
+};
+
+}  // namespace testing_support
