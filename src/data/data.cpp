@@ -1,2 +1,7 @@
-// Placeholder until this package is written.
-namespace { [[maybe_unused]] constexpr int kPlaceholder = 0; }
+#include "data/data.hpp"
+
+namespace data {
+
+std::vector<std::string> ReadHosts() { return {}; }  // Placeholder until the store is written.
+
+}  // namespace data

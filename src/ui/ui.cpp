@@ -1,2 +1,7 @@
-// Placeholder until this package is written.
-namespace { [[maybe_unused]] constexpr int kPlaceholder = 0; }
+#include "ui/ui.hpp"
+
+namespace ui {
+
+void GraphicUi(const data::HostDetails&) {}  // Placeholder until the viewer is written.
+
+}  // namespace ui

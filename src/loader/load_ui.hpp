@@ -1,0 +1,18 @@
+#pragma once
+// Reading the profile chosen in the host chooser.
+
+#include <string>
+
+#include "data/data.hpp"
+#include "loader/host.hpp"
+
+namespace loader {
+
+// Reads <home>/<hosts_dir>/<m.File>. Ends the process when it cannot be read.
+data::HostDetails LoadUi(const host& m);
+
+// Fills *p from the profile file at c; returns p. Ends the process when the
+// file cannot be read.
+data::HostDetails* loadhost(const std::string& c, data::HostDetails* p);
+
+}  // namespace loader
