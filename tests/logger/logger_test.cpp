@@ -1,0 +1,89 @@
+#include "logger/logger.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <string>
+
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using testing_support::Exists;
+using testing_support::MakeDirs;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::TempHome;
+using testing_support::WriteFile;
+
+const char* kHeading = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
+
+TEST(LoggerTest, CreatesTheLogWithModeLessUmaskAndAppends) {
+  TempHome home;
+  ScopedEnv env("HOME", home.path());
+  mode_t old_mask = ::umask(022);
+  EXPECT_TRUE(logger::Logger("[LOG] first"));
+  ::umask(old_mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(home.LogPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+  EXPECT_TRUE(logger::Logger("[LOG] second"));
+  std::string log = home.Log();
+  EXPECT_THAT(log, ::testing::MatchesRegex(std::string("^") + kHeading + "\\[LOG\\] first\n" +
+                                           kHeading + "\\[LOG\\] second\n$"));
+}
+
+TEST(LoggerTest, RecreatesALogDeletedMeanwhile) {
+  TempHome home;
+  ScopedEnv env("HOME", home.path());
+  logger::Logger("one");
+  std::remove(home.LogPath().c_str());
+  logger::Logger("two");
+  EXPECT_EQ(home.Log().find("one"), std::string::npos);
+  EXPECT_NE(home.Log().find(" two\n"), std::string::npos);
+}
+
+TEST(LoggerDeathTest, UnopenableLogIsFatalOnTheCurrentSink) {
+  TempDir home;  // no .vrek/logs
+  ScopedEnv env("HOME", home.path());
+  EXPECT_EXIT(logger::Logger("lost"), ::testing::ExitedWithCode(1),
+              std::string("^") + kHeading + "open " + home.path() +
+                  "/.vrek/logs/log: no such file or directory\n$");
+
+  MakeDirs(home / ".vrek/logs/log");  // the log path is a directory
+  EXPECT_EXIT(logger::Logger("lost"), ::testing::ExitedWithCode(1),
+              "open .*/.vrek/logs/log: is a directory\n$");
+}
+
+TEST(LoggerDeathTest, FatalAfterTheFirstMessageLandsInTheLogOnly) {
+  TempHome home;
+  ScopedEnv env("HOME", home.path());
+  EXPECT_EXIT(
+      {
+        logger::Logger("[LOG] ok");
+        // No new file handle can be had now; the sink from the first message is still open.
+        rlimit none;
+        none.rlim_cur = none.rlim_max = 0;
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        logger::Logger("lost");
+      },
+      ::testing::ExitedWithCode(1), "^$");
+  std::string log = home.Log();
+  EXPECT_NE(log.find(" [LOG] ok\n"), std::string::npos);
+  EXPECT_NE(log.find(" open " + home.LogPath() + ": too many open files\n"), std::string::npos);
+  EXPECT_EQ(log.find("lost"), std::string::npos);
+}
+
+TEST(LoggerDeathTest, MissingHomeIsFatal) {
+  ScopedEnv env("HOME", "");
+  EXPECT_EXIT(logger::Logger("x"), ::testing::ExitedWithCode(1), " \\$HOME is not defined\n$");
+}
+
+}  // namespace
