@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "term/screen.hpp"
@@ -31,6 +32,12 @@ class AnyScreen {
 // fails (the terminal mode cannot be set, the size cannot be read, input
 // cannot be read or decoded).
 std::optional<std::string> RunScreen(AnyScreen& screen, const RunOptions& options);
+
+// Writes `text` (a notice such as "duplicate config name\n") to the output of
+// the innermost running run, below its last frame, which stays on the
+// terminal; later frames of that run are drawn below the text. Outside a run
+// it writes to standard output.
+void Print(std::string_view text);
 
 template <ScreenModel M>
 class ScreenAdapter final : public AnyScreen {

@@ -1,0 +1,43 @@
+#pragma once
+// The process-wide configuration reader: finds a configuration file, parses it
+// by its extension into a table of lower-cased keys, and answers key lookups as
+// text, with optional overrides from the environment.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cfg {
+
+class Reader {
+ public:
+  // Uses `path` as the file to read; an empty path is ignored.
+  void SetConfigFile(std::string path);
+  // Adds a directory to search for <name>.<ext> when no file path is set.
+  void AddConfigPath(std::string dir);
+  // The file name searched for, without extension.
+  void SetConfigName(std::string name);
+  // Finds and parses the file. On failure returns false and leaves the key
+  // table as it was.
+  bool Read();
+  // From now on, a lookup of "key" first looks at the environment variable
+  // KEY (set and not empty).
+  void AutomaticEnv();
+  // The value of `key` (any letter case) as text; empty when there is none.
+  std::string GetString(std::string_view key) const;
+  // The path of the file in use; empty before a successful search.
+  std::string ConfigFileUsed() const;
+
+ private:
+  std::string file_;
+  std::string name_;
+  std::vector<std::string> dirs_;
+  std::map<std::string, std::string> keys_;  // lower-cased key -> text
+  bool automatic_env_ = false;
+};
+
+// The one reader of this process.
+Reader& Global();
+
+}  // namespace cfg
