@@ -1,2 +1,0 @@
-// Placeholder until this package is written.
-namespace { [[maybe_unused]] constexpr int kPlaceholder = 0; }
