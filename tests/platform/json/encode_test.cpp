@@ -36,7 +36,9 @@ TEST(JsonEncodeTest, EscapesByTheTable) {
     // What is written is valid JSON and, for valid UTF-8, reads back as the text.
     auto back = json::Parse(c.written);
     ASSERT_TRUE(back) << c.written;
-    if (c.written.find("\\ufffd") == std::string::npos) EXPECT_EQ(back->text, c.text);
+    if (c.written.find("\\ufffd") == std::string::npos) {
+      EXPECT_EQ(back->text, c.text);
+    }
   }
 }
 
