@@ -1,0 +1,87 @@
+#pragma once
+// A single-line text input: a plain value that a screen keeps in its state,
+// hands messages to and draws inside its frame.
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "colour/colour.hpp"
+#include "term/cmd.hpp"
+#include "term/msg.hpp"
+
+namespace widgets {
+
+enum class EchoMode { Normal, Masked };
+
+// Delivered by the blink command. Every input that gets one reacts: a focused
+// input toggles its cursor and asks for the next blink, a blurred one hides it.
+struct BlinkMsg {};
+
+// The system clipboard's text, read in the background for the input `input`.
+struct PasteMsg {
+  int input = 0;
+  std::string text;
+};
+
+// The text is kept as UTF-8; the cursor and the character limit count grapheme
+// clusters (what a reader sees as one character), so "é" written as "e" and a
+// combining accent is one character, and so is an emoji sequence.
+class TextInput {
+ public:
+  TextInput();
+
+  // Settings; a screen sets them after construction.
+  std::string prompt = "> ";
+  std::string placeholder;
+  std::string placeholder_colour = "240";
+  std::string text_colour;  // empty: the text is not painted
+  std::chrono::milliseconds blink_interval{600};
+  int char_limit = 0;  // 0: no limit
+  EchoMode echo = EchoMode::Normal;
+  std::string echo_character = "*";
+  colour::Profile profile;  // the colour profile the colours are painted for
+
+  const std::string& Value() const { return value_; }
+  // Replaces the text (cut to the limit) and puts the cursor at its end.
+  void SetValue(std::string_view text);
+  // Cursor position in characters, 0 to the number of characters.
+  int Position() const { return pos_; }
+  void SetPosition(int pos);
+  // The number of characters in the text.
+  int Length() const;
+
+  // The number that a clipboard read started by this input carries.
+  int Id() const { return id_; }
+
+  bool Focused() const { return focused_; }
+  bool CursorShown() const { return cursor_shown_; }
+  // Focus shows the cursor at once; blur hides it.
+  void Focus();
+  void Blur();
+
+  // The command that delivers the next BlinkMsg after the blink interval.
+  term::Cmd Blink() const;
+
+  // Only a focused input edits or blinks. A blurred input that gets any
+  // message hides its cursor and returns no command.
+  std::pair<TextInput, term::Cmd> Update(const term::Msg& msg) const;
+
+  // The prompt, then the placeholder (text empty) or the text, with the cursor.
+  std::string View() const;
+
+ private:
+  void Insert(std::string_view text);
+  void Erase(int from, int to);
+  int WordLeft() const;
+  int WordRight() const;
+  std::pair<TextInput, term::Cmd> HandleKey(const term::Key& key) const;
+
+  int id_;
+  std::string value_;
+  int pos_ = 0;
+  bool focused_ = false;
+  bool cursor_shown_ = false;
+};
+
+}  // namespace widgets

@@ -1,0 +1,77 @@
+#include "widgets/clipboard.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "support/temp_dir.hpp"
+#include "widgets/textinput.hpp"
+
+namespace {
+
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+// Puts a shell script named `name` into `dir`, ready to run.
+void FakeTool(const TempDir& dir, const std::string& name, const std::string& body) {
+  std::string path = dir / name;
+  testing_support::WriteFile(path, "#!/bin/sh\n" + body + "\n");
+  chmod(path.c_str(), 0755);
+}
+
+struct Desktop {
+  TempDir bin;
+  ScopedEnv path{"PATH", bin.path() + ":/bin:/usr/bin"};
+  ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
+  ScopedEnv display{"DISPLAY", std::nullopt};
+};
+
+TEST(Clipboard, WaylandToolFirstAndArgumentsPassedWithoutAShell) {
+  Desktop desktop;
+  FakeTool(desktop.bin, "wl-paste", "printf 'wl:%s' \"$*\"");
+  FakeTool(desktop.bin, "xclip", "printf 'x:%s' \"$*\"");
+  ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
+  ScopedEnv display("DISPLAY", ":0");
+  EXPECT_EQ(widgets::ReadClipboard(), "wl:--no-newline");
+}
+
+TEST(Clipboard, FallsBackToTheNextToolThatWorks) {
+  Desktop desktop;
+  ScopedEnv display("DISPLAY", ":0");
+  FakeTool(desktop.bin, "xclip", "echo broken >&2; exit 1");
+  FakeTool(desktop.bin, "xsel", "printf 'sel:%s' \"$*\"");
+  EXPECT_EQ(widgets::ReadClipboard(), "sel:--clipboard --output");
+}
+
+TEST(Clipboard, NothingWithoutADisplayOrATool) {
+  Desktop desktop;
+  FakeTool(desktop.bin, "xclip", "printf text");
+  EXPECT_EQ(widgets::ReadClipboard(), std::nullopt) << "no display set";
+  ScopedEnv display("DISPLAY", ":0");
+  ScopedEnv path("PATH", desktop.bin.path() + "/none");
+  EXPECT_EQ(widgets::ReadClipboard(), std::nullopt) << "no tool on PATH";
+}
+
+TEST(Clipboard, AToolThatHangsIsKilled) {
+  Desktop desktop;
+  ScopedEnv display("DISPLAY", ":0");
+  FakeTool(desktop.bin, "xclip", "exec sleep 30");
+  EXPECT_EQ(widgets::ReadClipboard(std::chrono::milliseconds(100)), std::nullopt);
+}
+
+TEST(Clipboard, PasteCommandDeliversTheTextForItsInput) {
+  Desktop desktop;
+  ScopedEnv display("DISPLAY", ":0");
+  FakeTool(desktop.bin, "xclip", "printf hello");
+  term::Cmd cmd = widgets::PasteCmd(7);
+  const auto* task = std::get_if<term::TaskCmd>(&cmd.action);
+  ASSERT_NE(task, nullptr);
+  term::Msg msg = task->work();
+  const auto* paste = msg.As<widgets::PasteMsg>();
+  ASSERT_NE(paste, nullptr);
+  EXPECT_EQ(paste->input, 7);
+  EXPECT_EQ(paste->text, "hello");
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "widgets/textinput.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using term::Key;
+using term::KeyType;
+using widgets::TextInput;
+
+constexpr const char* kRev = "\x1b[7m";
+constexpr const char* kOff = "\x1b[0m";
+
+Key Rune(std::string text, bool alt = false) { return Key{KeyType::Runes, std::move(text), alt}; }
+Key Kind(KeyType type, bool alt = false) { return Key{type, "", alt}; }
+Key Ctrl(char letter) { return Key{static_cast<KeyType>(letter - 'a' + 1), "", false}; }
+
+TextInput Focused(const std::string& text, int pos) {
+  TextInput input;
+  input.profile = colour::Profile::None;
+  input.SetValue(text);
+  input.SetPosition(pos);
+  input.Focus();
+  return input;
+}
+
+TextInput Send(const TextInput& input, const Key& key) { return input.Update(term::KeyMsg{key}).first; }
+
+struct EditCase {
+  const char* name;
+  std::string text;
+  int pos;
+  Key key;
+  std::string want_text;
+  int want_pos;
+};
+
+TEST(TextInput, EditingKeys) {
+  const std::vector<EditCase> cases = {
+      {"insert in the middle", "ac", 1, Rune("b"), "abc", 2},
+      {"insert a blank", "ab", 2, Rune(" "), "ab ", 3},
+      {"insert a wide character", "ab", 1, Rune("中"), "a中b", 2},
+      {"alt with another letter inserts it", "ab", 2, Rune("c", true), "abc", 3},
+      {"backspace", "abc", 2, Kind(KeyType::Backspace), "ac", 1},
+      {"backspace at the start", "abc", 0, Kind(KeyType::Backspace), "abc", 0},
+      {"backspace removes a whole cluster", "xe\u0301", 2, Kind(KeyType::Backspace), "x", 1},
+      {"left", "abc", 2, Kind(KeyType::Left), "abc", 1},
+      {"left at the start", "abc", 0, Kind(KeyType::Left), "abc", 0},
+      {"right", "abc", 1, Kind(KeyType::Right), "abc", 2},
+      {"right at the end", "abc", 3, Kind(KeyType::Right), "abc", 3},
+      {"right over a flag", "\U0001F1EB\U0001F1F7x", 0, Kind(KeyType::Right), "\U0001F1EB\U0001F1F7x", 1},
+      {"alt+left skips blanks then a word", "one two  ", 9, Kind(KeyType::Left, true), "one two  ", 4},
+      {"alt+left from inside a word", "one two", 6, Kind(KeyType::Left, true), "one two", 4},
+      {"alt+b", "one two", 4, Rune("b", true), "one two", 0},
+      {"alt+right skips blanks then a word", "one  two", 3, Kind(KeyType::Right, true), "one  two", 8},
+      {"alt+f", "one two", 0, Rune("f", true), "one two", 3},
+      {"ctrl+a", "abc", 2, Ctrl('a'), "abc", 0},
+      {"home", "abc", 2, Kind(KeyType::Home), "abc", 0},
+      {"ctrl+e", "abc", 1, Ctrl('e'), "abc", 3},
+      {"end", "abc", 0, Kind(KeyType::End), "abc", 3},
+      {"ctrl+d", "abc", 1, Ctrl('d'), "ac", 1},
+      {"delete", "abc", 0, Kind(KeyType::Delete), "bc", 0},
+      {"delete at the end", "abc", 3, Kind(KeyType::Delete), "abc", 3},
+      {"ctrl+k", "abcd", 1, Ctrl('k'), "a", 1},
+      {"ctrl+u", "abcd", 3, Ctrl('u'), "d", 0},
+      {"esc changes nothing", "abc", 1, Kind(KeyType::Esc), "abc", 1},
+      {"enter changes nothing", "abc", 1, Kind(KeyType::Enter), "abc", 1},
+      {"up changes nothing", "abc", 1, Kind(KeyType::Up), "abc", 1},
+  };
+  for (const EditCase& c : cases) {
+    TextInput after = Send(Focused(c.text, c.pos), c.key);
+    EXPECT_EQ(after.Value(), c.want_text) << c.name;
+    EXPECT_EQ(after.Position(), c.want_pos) << c.name;
+  }
+}
+
+TEST(TextInput, CombiningMarkJoinsThePreviousCharacter) {
+  TextInput input = Send(Focused("e", 1), Rune("\u0301"));
+  EXPECT_EQ(input.Value(), "e\u0301");
+  EXPECT_EQ(input.Length(), 1);
+  EXPECT_EQ(input.Position(), 1);
+}
+
+TEST(TextInput, LimitCountsCharactersNotBytes) {
+  TextInput input = Focused("", 0);
+  input.char_limit = 3;
+  for (const char* c : {"é", "中", "\U0001F600", "x"}) {
+    input = Send(input, Rune(c));
+  }
+  EXPECT_EQ(input.Value(), "é中\U0001F600");
+  EXPECT_EQ(input.Length(), 3);
+
+  // A paste fills up to the limit and no further.
+  TextInput paste = Focused("a", 1);
+  paste.char_limit = 4;
+  auto [with_paste, cmd] = paste.Update(term::KeyMsg{Ctrl('v')});
+  EXPECT_TRUE(cmd) << "ctrl+v starts a clipboard read";
+  EXPECT_EQ(with_paste.Value(), "a");
+}
+
+TEST(TextInput, PasteGoesOnlyToTheInputThatAskedAndIsCleaned) {
+  TextInput a = Focused("", 0);
+  TextInput b = Focused("", 0);
+  ASSERT_NE(a.Id(), b.Id());
+  a.char_limit = 5;
+  EXPECT_TRUE(b.Update(widgets::PasteMsg{a.Id(), "x"}).first.Value().empty());
+  TextInput pasted = a.Update(widgets::PasteMsg{a.Id(), "a\tb\r\nc\x1b" "defgh"}).first;
+  EXPECT_EQ(pasted.Value(), "a bcd") << "tab to blank, controls dropped, cut at the limit";
+  EXPECT_EQ(pasted.Position(), 5);
+  // A copy is a later state of the same input.
+  TextInput copy = a;
+  EXPECT_EQ(copy.Id(), a.Id());
+}
+
+TEST(TextInput, BlurredInputIgnoresKeysAndHidesItsCursor) {
+  TextInput input = Focused("abc", 3);
+  input.Blur();
+  EXPECT_FALSE(input.CursorShown());
+  auto [after, cmd] = input.Update(term::KeyMsg{Rune("x")});
+  EXPECT_EQ(after.Value(), "abc");
+  EXPECT_FALSE(cmd);
+  auto [blinked, blink_cmd] = input.Update(widgets::BlinkMsg{});
+  EXPECT_FALSE(blinked.CursorShown());
+  EXPECT_FALSE(blink_cmd) << "a blurred input ends its blink chain";
+}
+
+TEST(TextInput, FocusedInputTogglesOnBlinkAndAsksForTheNext) {
+  TextInput input = Focused("", 0);
+  ASSERT_TRUE(input.CursorShown());
+  auto [off, cmd] = input.Update(widgets::BlinkMsg{});
+  EXPECT_FALSE(off.CursorShown());
+  ASSERT_TRUE(cmd);
+  const auto* tick = std::get_if<term::TickCmd>(&cmd.action);
+  ASSERT_NE(tick, nullptr);
+  EXPECT_EQ(tick->delay, std::chrono::milliseconds(600));
+  EXPECT_TRUE(tick->make().As<widgets::BlinkMsg>() != nullptr);
+  EXPECT_TRUE(off.Update(widgets::BlinkMsg{}).first.CursorShown());
+  // An editing key brings a hidden cursor back.
+  EXPECT_TRUE(Send(off, Kind(KeyType::Left)).CursorShown());
+}
+
+TEST(TextInput, View) {
+  struct ViewCase {
+    const char* name;
+    TextInput input;
+    std::string want;
+  };
+  auto make = [](const std::string& text, int pos, bool focus) {
+    TextInput input = Focused(text, pos);
+    if (!focus) {
+      input.Blur();
+    }
+    return input;
+  };
+  TextInput placeholder = make("", 0, true);
+  placeholder.placeholder = "filename";
+  TextInput placeholder_blurred = placeholder;
+  placeholder_blurred.Blur();
+  TextInput masked = make("a中b", 1, true);
+  masked.echo = widgets::EchoMode::Masked;
+  TextInput masked_blurred = masked;
+  masked_blurred.Blur();
+  TextInput coloured = make("ab", 1, true);
+  coloured.profile = colour::Profile::Ansi256;
+  coloured.text_colour = "205";
+  coloured.prompt = "$ ";
+  TextInput coloured_placeholder = placeholder;
+  coloured_placeholder.profile = colour::Profile::Ansi256;
+
+  const std::vector<ViewCase> cases = {
+      {"cursor at the end is a blank cell", make("abc", 3, true), std::string("> abc") + kRev + " " + kOff},
+      {"cursor inside the text", make("abc", 1, true), std::string("> a") + kRev + "b" + kOff + "c"},
+      {"blurred keeps the end cell", make("abc", 3, false), "> abc "},
+      {"placeholder's first letter is the cursor", placeholder,
+       std::string("> ") + kRev + "f" + kOff + "ilename"},
+      {"placeholder without cursor", placeholder_blurred, "> filename"},
+      {"placeholder colour under 256 colours", coloured_placeholder,
+       std::string("> ") + kRev + "f" + kOff + "\x1b[38;5;240milename\x1b[0m"},
+      {"masked: one star per column", masked, std::string("> *") + kRev + "**" + kOff + "*"},
+      {"masked without cursor", masked_blurred, "> ****"},
+      {"text colour around the cursor", coloured,
+       std::string("$ \x1b[38;5;205ma\x1b[0m") + kRev + "b" + kOff},
+  };
+  for (const ViewCase& c : cases) {
+    EXPECT_EQ(c.input.View(), c.want) << c.name;
+  }
+}
+
+}  // namespace
