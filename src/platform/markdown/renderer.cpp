@@ -1,0 +1,58 @@
+#include "markdown/renderer.hpp"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+
+#include <memory>
+
+#include "markdown/blocks.hpp"
+
+namespace markdown {
+namespace {
+
+constexpr const char* kExtensions[] = {"table", "tasklist", "strikethrough", "autolink"};
+
+// Owns a parser or a node tree for the length of one rendering.
+struct ParserDeleter {
+  void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
+};
+struct NodeDeleter {
+  void operator()(cmark_node* node) const { cmark_node_free(node); }
+};
+
+}  // namespace
+
+Result<Renderer> Renderer::Make(std::string_view style_name) {
+  Result<Style> style = LoadStyle(style_name);
+  if (!style) return Result<Renderer>::Fail(style.error);
+  return Result<Renderer>::Ok(Renderer(std::move(*style.value)));
+}
+
+Result<std::string> Renderer::Render(std::string_view markdown) const {
+  cmark_gfm_core_extensions_ensure_registered();
+  std::unique_ptr<cmark_parser, ParserDeleter> parser(
+      cmark_parser_new(CMARK_OPT_DEFAULT | CMARK_OPT_VALIDATE_UTF8));
+  if (!parser) return Result<std::string>::Fail("markdown: cannot make a parser");
+  for (const char* name : kExtensions) {
+    cmark_syntax_extension* extension = cmark_find_syntax_extension(name);
+    if (!extension || !cmark_parser_attach_syntax_extension(parser.get(), extension)) {
+      return Result<std::string>::Fail(std::string("markdown: the ") + name + " extension is missing");
+    }
+  }
+  cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
+  std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
+  if (!document) return Result<std::string>::Fail("markdown: the document cannot be parsed");
+
+  Lines lines = LayoutDocument(document.get(), style_);
+  std::string margin(static_cast<std::size_t>(style_.margin), ' ');
+  std::string out = "\n";
+  for (const std::string& line : lines) {
+    if (!line.empty()) out += margin + line;
+    out += '\n';
+  }
+  out += '\n';
+  return Result<std::string>::Ok(std::move(out));
+}
+
+}  // namespace markdown

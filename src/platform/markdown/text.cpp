@@ -1,0 +1,203 @@
+#include "markdown/text.hpp"
+
+#include <utf8proc.h>
+
+#include "widgets/width.hpp"
+
+namespace markdown {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool IsPlainAscii(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c >= 0x7F) return false;
+  }
+  return true;
+}
+
+bool IsControl(utf8proc_int32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
+
+// Calls `each(code, bytes)` for every code point; an invalid byte comes as -1.
+template <typename F>
+void ForEachCode(std::string_view text, F each) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    utf8proc_int32_t code = -1;
+    utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                                          static_cast<utf8proc_ssize_t>(text.size() - at), &code);
+    std::size_t length = n > 0 ? static_cast<std::size_t>(n) : 1;
+    each(n > 0 ? code : -1, text.substr(at, length));
+    at += length;
+  }
+}
+
+void AppendCode(std::string& out, utf8proc_int32_t code) {
+  utf8proc_uint8_t buffer[4];
+  utf8proc_ssize_t n = utf8proc_encode_char(code, buffer);
+  out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+}
+
+// Appends `word` to `lines`, cut into pieces when it is too wide and cutting
+// is asked for.
+void PlaceLongWord(std::vector<std::string>& lines, std::string_view word, int width, bool cut) {
+  if (!cut) {
+    lines.emplace_back(word);
+    return;
+  }
+  for (std::string& piece : Cut(word, width)) lines.push_back(std::move(piece));
+}
+
+}  // namespace
+
+int Columns(std::string_view text) {
+  if (IsPlainAscii(text)) return static_cast<int>(text.size());
+  return widgets::DisplayWidth(text);
+}
+
+bool HasControl(std::string_view text) {
+  bool found = false;
+  ForEachCode(text, [&](utf8proc_int32_t code, std::string_view) {
+    if (code >= 0 && IsControl(code)) found = true;
+  });
+  return found;
+}
+
+std::string CleanInline(std::string_view text) {
+  if (IsPlainAscii(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  ForEachCode(text, [&](utf8proc_int32_t code, std::string_view bytes) {
+    if (code == '\t' || code == '\n' || code == '\r') {
+      out.push_back(' ');
+    } else if (code < 0 || IsControl(code)) {
+      out += kReplacement;
+    } else {
+      out += bytes;
+    }
+  });
+  return out;
+}
+
+std::string CleanPreformatted(std::string_view line) {
+  if (IsPlainAscii(line)) return std::string(line);
+  std::string out;
+  out.reserve(line.size());
+  int column = 0;
+  ForEachCode(line, [&](utf8proc_int32_t code, std::string_view bytes) {
+    if (code == '\t') {
+      int spaces = 4 - column % 4;
+      out.append(static_cast<std::size_t>(spaces), ' ');
+      column += spaces;
+    } else if (code < 0 || IsControl(code)) {
+      out += kReplacement;
+      ++column;
+    } else {
+      out += bytes;
+      column += utf8proc_charwidth(code);
+    }
+  });
+  return out;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  if (IsPlainAscii(text)) {
+    for (char c : text) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    return out;
+  }
+  ForEachCode(text, [&](utf8proc_int32_t code, std::string_view bytes) {
+    if (code < 0) {
+      out += bytes;
+    } else {
+      AppendCode(out, utf8proc_toupper(code));
+    }
+  });
+  return out;
+}
+
+std::vector<std::string> Wrap(std::string_view text, int width, bool break_long_words) {
+  if (width < 1) width = 1;
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::string_view hard = text.substr(start, end == std::string_view::npos ? end : end - start);
+    std::string line;
+    int used = 0;
+    std::size_t at = 0;
+    while (at < hard.size()) {
+      if (hard[at] == ' ') {
+        ++at;
+        continue;
+      }
+      std::size_t stop = hard.find(' ', at);
+      if (stop == std::string_view::npos) stop = hard.size();
+      std::string_view word = hard.substr(at, stop - at);
+      at = stop;
+      int columns = Columns(word);
+      if (used > 0 && used + 1 + columns <= width) {
+        line.push_back(' ');
+        line += word;
+        used += 1 + columns;
+        continue;
+      }
+      if (used > 0) {
+        lines.push_back(std::move(line));
+        line.clear();
+        used = 0;
+      }
+      if (columns > width) {
+        PlaceLongWord(lines, word, width, break_long_words);
+        // The last piece of a cut word may take more words after it.
+        if (break_long_words && !lines.empty()) {
+          line = std::move(lines.back());
+          lines.pop_back();
+          used = Columns(line);
+        }
+        continue;
+      }
+      line = std::string(word);
+      used = columns;
+    }
+    lines.push_back(std::move(line));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> Cut(std::string_view line, int width) {
+  if (width < 1) width = 1;
+  std::vector<std::string> pieces;
+  if (IsPlainAscii(line)) {
+    for (std::size_t at = 0; at < line.size(); at += static_cast<std::size_t>(width)) {
+      pieces.emplace_back(line.substr(at, static_cast<std::size_t>(width)));
+    }
+    if (pieces.empty()) pieces.emplace_back();
+    return pieces;
+  }
+  std::string piece;
+  int used = 0;
+  for (std::string_view cluster : widgets::Graphemes(line)) {
+    int columns = widgets::ClusterWidth(cluster);
+    if (used > 0 && used + columns > width) {
+      pieces.push_back(std::move(piece));
+      piece.clear();
+      used = 0;
+    }
+    piece += cluster;
+    used += columns;
+  }
+  pieces.push_back(std::move(piece));
+  return pieces;
+}
+
+std::string TrimRight(std::string line) {
+  std::size_t end = line.find_last_not_of(' ');
+  line.erase(end == std::string::npos ? 0 : end + 1);
+  return line;
+}
+
+}  // namespace markdown

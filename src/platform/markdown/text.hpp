@@ -1,0 +1,43 @@
+#pragma once
+// Text helpers of the renderer: display columns, cleaning, case and wrapping.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace markdown {
+
+// The terminal columns `text` takes (grapheme clusters, wide characters
+// counting two).
+int Columns(std::string_view text);
+
+// True when `text` holds a control character (C0, DEL or C1), which would let
+// a document send commands to the terminal.
+bool HasControl(std::string_view text);
+
+// `text` with tabs and line breaks turned into blanks and every other control
+// character into U+FFFD, so that nothing but printable text reaches the
+// terminal.
+std::string CleanInline(std::string_view text);
+
+// One line of preformatted text: tabs expanded to stops every 4 columns,
+// other control characters turned into U+FFFD.
+std::string CleanPreformatted(std::string_view line);
+
+// `text` in capital letters, character by character.
+std::string Upper(std::string_view text);
+
+// Word-wraps `text` to lines of at most `width` columns. A "\n" in the text
+// forces a line break; runs of blanks between words become one blank. A word
+// wider than `width` stands alone on its line, or, with `break_long_words`,
+// is cut into pieces that fit.
+std::vector<std::string> Wrap(std::string_view text, int width, bool break_long_words);
+
+// Cuts one line into pieces of at most `width` columns at character
+// boundaries; an empty line gives one empty piece.
+std::vector<std::string> Cut(std::string_view line, int width);
+
+// `line` without its trailing blanks.
+std::string TrimRight(std::string line);
+
+}  // namespace markdown
