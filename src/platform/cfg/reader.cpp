@@ -1,16 +1,107 @@
 #include "cfg/reader.hpp"
 
-// Placeholder bodies until the formats are written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "cfg/formats.hpp"
+#include "cfg/path.hpp"
+
 namespace cfg {
+
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;  // a directory, or a read error
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+bool IsFileNotDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// The text after the last "." of the path's last element; empty without one.
+std::string_view Extension(std::string_view path) {
+  std::string_view base = path.substr(path.rfind('/') + 1);
+  std::size_t dot = base.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : base.substr(dot + 1);
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+}  // namespace
 
 void Reader::SetConfigFile(std::string path) {
   if (!path.empty()) file_ = std::move(path);
 }
+
+void Reader::ClearConfigFile() { file_.clear(); }
+
 void Reader::AddConfigPath(std::string dir) { dirs_.push_back(std::move(dir)); }
+
 void Reader::SetConfigName(std::string name) { name_ = std::move(name); }
-bool Reader::Read() { return false; }
+
+bool Reader::Read() {
+  if (file_.empty()) {
+    if (name_.empty()) return false;
+    for (const std::string& dir : dirs_) {
+      std::string base = AbsolutePath(dir);
+      if (base.back() != '/') base += '/';
+      for (std::string_view ext : kExtensions) {
+        std::string candidate = base + name_ + "." + std::string(ext);
+        if (IsFileNotDirectory(candidate)) {
+          file_ = std::move(candidate);
+          break;
+        }
+      }
+      if (!file_.empty()) break;
+    }
+    if (file_.empty()) return false;
+  }
+  std::optional<std::string> content = ReadWholeFile(file_);
+  if (!content) return false;
+  std::optional<Table> table = ParseByExtension(Extension(file_), *content);
+  if (!table) return false;
+  keys_ = std::move(*table);
+  return true;
+}
+
 void Reader::AutomaticEnv() { automatic_env_ = true; }
-std::string Reader::GetString(std::string_view) const { return {}; }
+
+std::string Reader::GetString(std::string_view key) const {
+  std::string lower = Lower(key);
+  if (automatic_env_) {
+    const char* value = std::getenv(Upper(lower).c_str());
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return Lookup(keys_, lower);
+}
+
 std::string Reader::ConfigFileUsed() const { return file_; }
 
 Reader& Global() {

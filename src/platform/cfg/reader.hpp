@@ -3,10 +3,11 @@
 // by its extension into a table of lower-cased keys, and answers key lookups as
 // text, with optional overrides from the environment.
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cfg/table.hpp"
 
 namespace cfg {
 
@@ -14,6 +15,8 @@ class Reader {
  public:
   // Uses `path` as the file to read; an empty path is ignored.
   void SetConfigFile(std::string path);
+  // Forgets the file path, so that the next read searches again.
+  void ClearConfigFile();
   // Adds a directory to search for <name>.<ext> when no file path is set.
   void AddConfigPath(std::string dir);
   // The file name searched for, without extension.
@@ -26,14 +29,15 @@ class Reader {
   void AutomaticEnv();
   // The value of `key` (any letter case) as text; empty when there is none.
   std::string GetString(std::string_view key) const;
-  // The path of the file in use; empty before a successful search.
+  // The path of the file in use: as set, or as found by the last search;
+  // empty before either.
   std::string ConfigFileUsed() const;
 
  private:
   std::string file_;
   std::string name_;
   std::vector<std::string> dirs_;
-  std::map<std::string, std::string> keys_;  // lower-cased key -> text
+  Table keys_;  // of the last successful read
   bool automatic_env_ = false;
 };
 

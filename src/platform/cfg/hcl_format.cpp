@@ -1,0 +1,333 @@
+// HCL configuration: attributes "name = value" (strings, numbers, switches,
+// lists and "{ ... }" objects as values), blocks "name { ... }" and
+// "name "label" ... { ... }", comments "#", "//" and "/* */", and heredoc
+// strings "<<EOF" / "<<-EOF". A block becomes a nested table, one level per
+// label. Anything else fails the read.
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "cfg/formats.hpp"
+#include "cfg/text.hpp"
+
+namespace cfg {
+
+namespace {
+
+bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Fail {};
+
+// Stores a block's table under `key`, merging it into a table already there.
+void Merge(Table& into, const std::string& key, Table table) {
+  auto it = into.find(key);
+  if (it == into.end() || !it->second.table) {
+    into.insert_or_assign(key, Node::Nested(std::move(table)));
+    return;
+  }
+  for (auto& [name, node] : table) {
+    if (node.table) {
+      Merge(*it->second.table, name, std::move(*node.table));
+    } else {
+      it->second.table->insert_or_assign(name, std::move(node));
+    }
+  }
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view in) : in_(in) {}
+
+  Table Document() {
+    Table table = Body(0, false);
+    if (pos_ != in_.size()) throw Fail{};
+    return table;
+  }
+
+ private:
+  // Items up to the end of input (top level) or up to the closing "}".
+  Table Body(int depth, bool braced) {
+    if (depth >= kMaxDepth) throw Fail{};
+    Table table;
+    for (;;) {
+      SkipSpace();
+      if (pos_ == in_.size()) {
+        if (braced) throw Fail{};
+        return table;
+      }
+      if (braced && in_[pos_] == '}') {
+        ++pos_;
+        return table;
+      }
+      std::string key = Lower(Key());
+      SkipSpace();
+      if (Peek() == '=') {
+        ++pos_;
+        SkipSpace();
+        table.insert_or_assign(key, Value(depth));
+        SkipSpace();
+        if (Peek() == ',') ++pos_;
+        continue;
+      }
+      Block(table, key, depth);
+    }
+  }
+
+  // A block after its name: labels, then "{ body }".
+  void Block(Table& table, const std::string& name, int depth) {
+    std::vector<std::string> path{name};
+    while (Peek() != '{') {
+      if (Peek() != '"' && !IsIdentStart(Peek())) throw Fail{};
+      if (path.size() > static_cast<std::size_t>(kMaxDepth)) throw Fail{};
+      path.push_back(Lower(Key()));
+      SkipSpace();
+    }
+    ++pos_;
+    Table body = Body(depth + static_cast<int>(path.size()), true);
+    for (std::size_t i = path.size() - 1; i > 0; --i) {
+      Table outer;
+      outer.emplace(path[i], Node::Nested(std::move(body)));
+      body = std::move(outer);
+    }
+    Merge(table, path[0], std::move(body));
+  }
+
+  std::string Key() {
+    if (Peek() == '"') return String();
+    if (!IsIdentStart(Peek())) throw Fail{};
+    std::size_t start = pos_;
+    while (pos_ < in_.size() && IsIdentChar(in_[pos_])) ++pos_;
+    return std::string(in_.substr(start, pos_ - start));
+  }
+
+  Node Value(int depth) {
+    char c = Peek();
+    if (c == '"') return Node::Text(String());
+    if (c == '<' && in_.substr(pos_, 2) == "<<") return Node::Text(Heredoc());
+    if (c == '[') {
+      List(depth + 1);
+      return Node::Other();
+    }
+    if (c == '{') {
+      ++pos_;
+      return Node::Nested(Body(depth + 1, true));
+    }
+    if (c == '-' || c == '+' || IsDigit(c)) return Node::Text(Number());
+    if (IsIdentStart(c)) {
+      std::size_t start = pos_;
+      while (pos_ < in_.size() && IsIdentChar(in_[pos_])) ++pos_;
+      std::string_view word = in_.substr(start, pos_ - start);
+      if (word == "true" || word == "false") return Node::Text(std::string(word));
+      if (word == "null") return Node::Other();
+    }
+    throw Fail{};
+  }
+
+  void List(int depth) {
+    if (depth >= kMaxDepth) throw Fail{};
+    ++pos_;  // "["
+    for (;;) {
+      SkipSpace();
+      if (Peek() == ']') {
+        ++pos_;
+        return;
+      }
+      Value(depth);
+      SkipSpace();
+      if (Peek() == ',') {
+        ++pos_;
+      } else if (Peek() != ']') {
+        throw Fail{};
+      }
+    }
+  }
+
+  std::string Number() {
+    std::size_t start = pos_;
+    if (Peek() == '-' || Peek() == '+') ++pos_;
+    bool negative = in_[start] == '-';
+    if (in_.substr(pos_, 2) == "0x" || in_.substr(pos_, 2) == "0X") {
+      pos_ += 2;
+      std::size_t digits = pos_;
+      while (pos_ < in_.size() && text::HexValue(in_.substr(pos_, 1)) >= 0) ++pos_;
+      std::uint64_t value = 0;
+      auto [end, ec] = std::from_chars(in_.data() + digits, in_.data() + pos_, value, 16);
+      if (ec != std::errc() || pos_ == digits) throw Fail{};
+      return (negative && value != 0 ? "-" : "") + std::to_string(value);
+    }
+    std::size_t digits = pos_;
+    while (pos_ < in_.size() && IsDigit(in_[pos_])) ++pos_;
+    if (pos_ == digits) throw Fail{};
+    bool fraction = false;
+    if (Peek() == '.' && pos_ + 1 < in_.size() && IsDigit(in_[pos_ + 1])) {
+      fraction = true;
+      for (++pos_; pos_ < in_.size() && IsDigit(in_[pos_]);) ++pos_;
+    }
+    if (Peek() == 'e' || Peek() == 'E') {
+      fraction = true;
+      ++pos_;
+      if (Peek() == '-' || Peek() == '+') ++pos_;
+      std::size_t exponent = pos_;
+      while (pos_ < in_.size() && IsDigit(in_[pos_])) ++pos_;
+      if (pos_ == exponent) throw Fail{};
+    }
+    if (pos_ < in_.size() && IsIdentChar(in_[pos_])) throw Fail{};  // "12abc"
+    std::string_view number = in_.substr(start, pos_ - start);
+    if (number[0] == '+') number.remove_prefix(1);  // from_chars takes no plus sign
+    if (!fraction) {
+      std::int64_t value = 0;
+      auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+      if (ec == std::errc()) return IntegerText(value);
+    }
+    double value = 0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+      bool tiny = number.find("e-") != std::string_view::npos || number.find("E-") != std::string_view::npos;
+      value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+    } else if (ec != std::errc()) {
+      throw Fail{};
+    }
+    return FloatText(value);
+  }
+
+  // A quoted string on one line, with backslash escapes. Interpolations
+  // "${ ... }" are kept as written, quotes inside them included.
+  std::string String() {
+    std::string out;
+    ++pos_;  // opening quote
+    int interpolation = 0;
+    while (pos_ < in_.size()) {
+      char c = in_[pos_];
+      if (c == '\n') throw Fail{};
+      if (interpolation > 0) {
+        if (c == '{') ++interpolation;
+        if (c == '}') --interpolation;
+        out += c;
+        ++pos_;
+        continue;
+      }
+      if (c == '"') {
+        ++pos_;
+        return out;
+      }
+      if (c == '$' && in_.substr(pos_, 2) == "${") {
+        interpolation = 1;
+        out += "${";
+        pos_ += 2;
+        continue;
+      }
+      if (c != '\\') {
+        out += c;
+        ++pos_;
+        continue;
+      }
+      Escape(out);
+    }
+    throw Fail{};  // no closing quote
+  }
+
+  void Escape(std::string& out) {
+    if (pos_ + 1 >= in_.size()) throw Fail{};
+    char c = in_[pos_ + 1];
+    pos_ += 2;
+    switch (c) {
+      case 'n': out += '\n'; return;
+      case 'r': out += '\r'; return;
+      case 't': out += '\t'; return;
+      case '"': out += '"'; return;
+      case '\\': out += '\\'; return;
+      case 'u':
+      case 'U': {
+        std::size_t length = c == 'u' ? 4 : 8;
+        long value = text::HexValue(in_.substr(pos_, length));
+        if (value < 0 || pos_ + length > in_.size()) throw Fail{};
+        pos_ += length;
+        text::AppendUtf8(out, static_cast<char32_t>(value));
+        return;
+      }
+      default:
+        throw Fail{};
+    }
+  }
+
+  // "<<MARK" or "<<-MARK", a line break, the lines of the text, and a line
+  // holding only MARK (blanks around it allowed). "<<-" removes the
+  // indentation common to the text's lines.
+  std::string Heredoc() {
+    pos_ += 2;
+    bool indented = Peek() == '-';
+    if (indented) ++pos_;
+    std::size_t start = pos_;
+    while (pos_ < in_.size() && IsIdentChar(in_[pos_])) ++pos_;
+    std::string_view mark = in_.substr(start, pos_ - start);
+    if (mark.empty()) throw Fail{};
+    if (Peek() == '\r') ++pos_;
+    if (Peek() != '\n') throw Fail{};
+    ++pos_;
+    std::vector<std::string_view> lines;
+    for (;;) {
+      if (pos_ >= in_.size()) throw Fail{};  // no closing mark
+      std::size_t end = std::min(in_.find('\n', pos_), in_.size());
+      std::string_view line = in_.substr(pos_, end - pos_);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      pos_ = end;  // the closing line's break is left to the caller
+      if (text::TrimBlanks(line) == mark) break;
+      lines.push_back(line);
+      if (pos_ < in_.size()) ++pos_;
+    }
+    std::size_t indent = std::string_view::npos;
+    if (indented) {
+      for (std::string_view line : lines) {
+        if (text::TrimBlanks(line).empty()) continue;
+        std::size_t blanks = 0;
+        while (blanks < line.size() && text::IsBlank(line[blanks])) ++blanks;
+        indent = std::min(indent, blanks);
+      }
+    }
+    std::string out;
+    for (std::string_view line : lines) {
+      if (indented && indent != std::string_view::npos) line.remove_prefix(std::min(indent, line.size()));
+      out += line;
+      out += '\n';
+    }
+    return out;
+  }
+
+  void SkipSpace() {
+    while (pos_ < in_.size()) {
+      char c = in_[pos_];
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+        ++pos_;
+      } else if (c == '#' || in_.substr(pos_, 2) == "//") {
+        pos_ = std::min(in_.find('\n', pos_), in_.size());
+      } else if (in_.substr(pos_, 2) == "/*") {
+        std::size_t end = in_.find("*/", pos_ + 2);
+        if (end == std::string_view::npos) throw Fail{};
+        pos_ = end + 2;
+      } else {
+        return;
+      }
+    }
+  }
+
+  char Peek() const { return pos_ < in_.size() ? in_[pos_] : '\0'; }
+
+  std::string_view in_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::optional<Table> ParseHcl(std::string_view content) {
+  try {
+    return Parser(text::SkipBom(content)).Document();
+  } catch (const Fail&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace cfg

@@ -1,0 +1,51 @@
+// JSON configuration through our own reader: an object at the top; of keys
+// repeated in one object the last one counts.
+
+#include "cfg/formats.hpp"
+#include "json/json.hpp"
+
+namespace cfg {
+
+namespace {
+
+// Objects nested deeper than kMaxDepth fail the read.
+struct TooDeep {};
+
+Node Convert(const json::Value& value, int depth);
+
+Table ConvertObject(const json::Value& object, int depth) {
+  if (depth >= kMaxDepth) throw TooDeep{};
+  Table table;
+  for (const auto& [key, member] : object.members) Put(table, key, Convert(member, depth + 1));
+  return table;
+}
+
+Node Convert(const json::Value& value, int depth) {
+  switch (value.kind) {
+    case json::Kind::String:
+      return Node::Text(value.text);
+    case json::Kind::Bool:
+      return Node::Text(value.boolean ? "true" : "false");
+    case json::Kind::Number:
+      if (auto integer = value.Integer()) return Node::Text(IntegerText(*integer));
+      return Node::Text(FloatText(value.Number()));
+    case json::Kind::Object:
+      return Node::Nested(ConvertObject(value, depth));
+    default:  // null, arrays
+      return Node::Other();
+  }
+}
+
+}  // namespace
+
+std::optional<Table> ParseJson(std::string_view content) {
+  std::optional<json::Value> value = json::Parse(content);
+  if (!value || value->kind != json::Kind::Object) return std::nullopt;
+  try {
+    return ConvertObject(*value, 0);
+  } catch (const TooDeep&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace cfg

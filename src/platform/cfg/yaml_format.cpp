@@ -1,0 +1,161 @@
+// YAML configuration through yaml-cpp. yaml-cpp gives plain scalars as their
+// source text, so numbers and switches are resolved here by the YAML 1.2 core
+// schema: "1.50" is the number 1.5 and "0x10" is 16, while "yes" and "on"
+// stay text.
+
+#include <yaml-cpp/yaml.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "cfg/formats.hpp"
+
+namespace cfg {
+
+namespace {
+
+bool AllOf(std::string_view text, bool (*pred)(char)) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!pred(c)) return false;
+  }
+  return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// [-+]? ( "." [0-9]+ | [0-9]+ ( "." [0-9]* )? ) ( [eE] [-+]? [0-9]+ )?
+bool IsCoreFloat(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  std::size_t int_digits = 0, frac_digits = 0;
+  while (i < s.size() && IsDigit(s[i])) ++i, ++int_digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++frac_digits;
+  }
+  if (int_digits == 0 && frac_digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (!AllOf(s.substr(i), IsDigit)) return false;
+    return true;
+  }
+  return i == s.size();
+}
+
+std::string Unsigned(std::string_view digits, int base, std::string_view original) {
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::string(original);
+  return std::to_string(value);
+}
+
+std::string Float(std::string_view s) {
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  double value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  // Out of range: from_chars leaves the value alone; the magnitude is infinite
+  // or zero, told apart by the exponent's sign.
+  if (ec == std::errc::result_out_of_range) {
+    bool tiny = s.find("e-") != std::string_view::npos || s.find("E-") != std::string_view::npos;
+    value = tiny ? 0.0 : HUGE_VAL;
+    if (!s.empty() && s[0] == '-') value = -value;
+  } else if (ec != std::errc()) {
+    return std::string(s);
+  }
+  return FloatText(value);
+}
+
+// The YAML 1.2 core schema's reading of a plain scalar.
+Node ResolvePlain(const std::string& s) {
+  if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return Node::Other();
+  if (s == "true" || s == "True" || s == "TRUE") return Node::Text("true");
+  if (s == "false" || s == "False" || s == "FALSE") return Node::Text("false");
+  std::string_view v = s;
+  if (v.size() > 2 && v.substr(0, 2) == "0o" && AllOf(v.substr(2), IsOctal)) {
+    return Node::Text(Unsigned(v.substr(2), 8, v));
+  }
+  if (v.size() > 2 && v.substr(0, 2) == "0x" && AllOf(v.substr(2), IsHex)) {
+    return Node::Text(Unsigned(v.substr(2), 16, v));
+  }
+  std::string_view digits = v;
+  if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+  if (AllOf(digits, IsDigit)) {
+    std::int64_t value = 0;
+    std::string_view signed_digits = v[0] == '+' ? digits : v;
+    auto [end, ec] = std::from_chars(signed_digits.data(), signed_digits.data() + signed_digits.size(), value);
+    if (ec == std::errc()) return Node::Text(IntegerText(value));
+    return Node::Text(Float(v));  // an integer too large for 64 bits
+  }
+  if (IsCoreFloat(v)) return Node::Text(Float(v));
+  if (v == ".inf" || v == ".Inf" || v == ".INF" || v == "+.inf" || v == "+.Inf" || v == "+.INF") {
+    return Node::Text(FloatText(HUGE_VAL));
+  }
+  if (v == "-.inf" || v == "-.Inf" || v == "-.INF") return Node::Text(FloatText(-HUGE_VAL));
+  if (v == ".nan" || v == ".NaN" || v == ".NAN") return Node::Text(FloatText(NAN));
+  return Node::Text(s);
+}
+
+struct TooMuch {};  // too deep, or aliases expanding past the node budget
+
+class Converter {
+ public:
+  explicit Converter(std::size_t budget) : budget_(budget) {}
+
+  Table Map(const YAML::Node& map, int depth) {
+    if (depth >= kMaxDepth) throw TooMuch{};
+    Table table;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+      Spend();
+      const YAML::Node& key = it->first;
+      if (!key.IsScalar()) continue;  // a complex key cannot be looked up
+      Put(table, key.Scalar(), Value(it->second, depth));
+    }
+    return table;
+  }
+
+ private:
+  Node Value(const YAML::Node& node, int depth) {
+    switch (node.Type()) {
+      case YAML::NodeType::Scalar:
+        // A quoted scalar ("!") or one tagged as a string is text as written.
+        if (node.Tag() == "!" || node.Tag() == "tag:yaml.org,2002:str") return Node::Text(node.Scalar());
+        return ResolvePlain(node.Scalar());
+      case YAML::NodeType::Map:
+        return Node::Nested(Map(node, depth + 1));
+      default:  // null, sequences
+        return Node::Other();
+    }
+  }
+
+  void Spend() {
+    if (budget_ == 0) throw TooMuch{};
+    --budget_;
+  }
+
+  std::size_t budget_;
+};
+
+}  // namespace
+
+std::optional<Table> ParseYaml(std::string_view content) {
+  try {
+    YAML::Node root = YAML::Load(std::string(content));
+    if (root.IsNull()) return Table{};
+    if (!root.IsMap()) return std::nullopt;
+    // Without aliases a file cannot hold more entries than it has bytes; the
+    // budget stops aliases that repeat a mapping from blowing it up.
+    return Converter(content.size() + 16).Map(root, 0);
+  } catch (const YAML::Exception&) {
+    return std::nullopt;
+  } catch (const TooMuch&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace cfg
