@@ -1,2 +1,23 @@
-// Placeholder until this package is written.
-namespace { [[maybe_unused]] constexpr int kPlaceholder = 0; }
+#include "term/program.hpp"
+
+#include <cstdio>
+
+#include "term/loop.hpp"
+
+namespace term {
+
+std::optional<std::string> RunScreen(AnyScreen& screen, const RunOptions& options) {
+  Loop loop(screen, options);
+  return loop.Run();
+}
+
+void Print(std::string_view text) {
+  if (Loop* run = Loop::Innermost()) {
+    run->PrintBelow(text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace term

@@ -1,0 +1,360 @@
+#include "term/loop.hpp"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+#include "sys/error.hpp"
+#include "sys/linelog.hpp"
+#include "term/signals.hpp"
+
+namespace term {
+namespace {
+
+// At most 60 frames a second.
+constexpr auto kFrameInterval = std::chrono::microseconds(16667);
+// How long a lone ESC waits for the rest of a sequence.
+constexpr auto kEscWait = std::chrono::milliseconds(30);
+
+std::vector<Loop*>& Runs() {
+  static std::vector<Loop*> runs;
+  return runs;
+}
+
+// The terminal as the outermost run found it.
+struct Outermost {
+  int input_fd = -1;
+  int output_fd = -1;
+  bool has_mode = false;
+  termios mode{};
+};
+Outermost g_outermost;
+bool g_cursor_hidden = false;
+uint64_t g_runs_started = 0;
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  return text;
+}
+
+}  // namespace
+
+Loop::Loop(AnyScreen& screen, const RunOptions& options) : screen_(screen), options_(options) {}
+
+Loop* Loop::Innermost() { return Runs().empty() ? nullptr : Runs().back(); }
+
+void Loop::RestoreForExit() {
+  if (Runs().empty()) return;
+  Loop* inner = Runs().back();
+  inner->Emit(inner->renderer_.Leave());
+  WriteAll(g_outermost.output_fd, kShowCursor);
+  g_cursor_hidden = false;
+  if (g_outermost.has_mode) ::tcsetattr(g_outermost.input_fd, TCSANOW, &g_outermost.mode);
+}
+
+void Loop::Emit(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::fflush(stdout);  // keep order with text a step printed through stdio
+  WriteAll(options_.output_fd, bytes);
+}
+
+std::optional<std::string> Loop::Prepare() {
+  std::string error;
+  std::optional<Size> size = TerminalSize(options_.output_fd, &error);
+  if (!size) return error;
+  if (::fcntl(options_.input_fd, F_GETFL) < 0) return "read input: " + sys::Reason(errno);
+  // Keys from a pipe or file come as they are, with no mode to set.
+  if (IsTerminal(options_.input_fd)) {
+    if (::tcgetattr(options_.input_fd, &saved_mode_) != 0) {
+      return "read terminal mode: " + sys::Reason(errno);
+    }
+    termios raw = RawMode(saved_mode_);
+    if (::tcsetattr(options_.input_fd, TCSANOW, &raw) != 0) {
+      return "set terminal mode: " + sys::Reason(errno);
+    }
+    mode_set_ = true;
+  }
+  size_ = *size;
+  WakeFd();
+
+  outer_ = Innermost();
+  if (outer_ == nullptr) {
+    g_outermost = {options_.input_fd, options_.output_fd, mode_set_, saved_mode_};
+    InstallSignalHandlers(options_.input_fd, options_.output_fd, mode_set_ ? &saved_mode_ : nullptr);
+    sys::SetTerminalRestore([] { Loop::RestoreForExit(); });
+  } else {
+    // The outer run is suspended below its last frame; this run draws under it.
+    outer_->DrawPending();
+    outer_->Emit(outer_->renderer_.Leave());
+  }
+  Runs().push_back(this);
+  ++g_runs_started;
+  resizes_seen_ = ResizeCount();
+  continues_seen_ = ContinueCount();
+  cursor_was_hidden_ = g_cursor_hidden;
+  Emit(kHideCursor);
+  g_cursor_hidden = true;
+  return std::nullopt;
+}
+
+void Loop::Finish() {
+  DrawPending();
+  Emit(renderer_.Leave());
+  if (!cursor_was_hidden_) {
+    Emit(kShowCursor);
+    g_cursor_hidden = false;
+  }
+  if (mode_set_) ::tcsetattr(options_.input_fd, TCSANOW, &saved_mode_);
+  Runs().pop_back();
+  if (outer_ == nullptr) {
+    sys::SetTerminalRestore({});
+    RemoveSignalHandlers();
+  }
+}
+
+template <typename Step>
+bool Loop::Guarded(Step&& step) {
+  if (!options_.catch_failures) {
+    step();
+    return true;
+  }
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    failure_ = e.what();
+  } catch (...) {
+    failure_ = "unknown failure";
+  }
+  return false;
+}
+
+std::optional<std::string> Loop::Run() {
+  if (std::optional<std::string> error = Prepare()) return error;
+  struct FinishOnUnwind {
+    Loop* loop;
+    bool armed = true;
+    ~FinishOnUnwind() {
+      if (armed) loop->Finish();
+    }
+  } finish{this};
+
+  queue_.push_back(WindowSizeMsg{size_.width, size_.height});
+  if (outer_ != nullptr) TakeTypeAhead(*outer_);
+
+  Cmd init;
+  if (Guarded([&] { init = screen_.Init(); })) {
+    Start(std::move(init));
+    std::string frame;
+    if (Guarded([&] { frame = screen_.View(); })) {
+      pending_frame_ = std::move(frame);
+      DrawPending();
+    }
+  }
+  while (!quit_ && !failure_ && !error_) {
+    Collect(queue_.empty());
+    if (error_ || failure_) break;
+    if (queue_.empty()) {
+      if (input_error_) error_ = input_error_;
+      continue;
+    }
+    Msg msg = std::move(queue_.front());
+    queue_.pop_front();
+    Cmd cmd;
+    uint64_t runs_before = g_runs_started;
+    if (!Guarded([&] { cmd = screen_.Update(msg); })) break;
+    if (g_runs_started != runs_before) {
+      // A nested run has already dealt with any stop and continue.
+      continues_seen_ = ContinueCount();
+    }
+    Start(std::move(cmd));
+    std::string frame;
+    if (!Guarded([&] { frame = screen_.View(); })) break;
+    pending_frame_ = std::move(frame);
+    Frame(quit_);
+  }
+
+  finish.armed = false;
+  Finish();
+  if (failure_) {
+    Emit("caught a failure, restoring the terminal: " + OneLine(*failure_) + "\n");
+    return std::nullopt;
+  }
+  return error_;
+}
+
+void Loop::Start(Cmd cmd) {
+  std::visit(Overloaded{
+                 [](std::monostate) {},
+                 [this](QuitCmd) { quit_ = true; },
+                 [this](BatchCmd& batch) {
+                   for (Cmd& member : batch.cmds) {
+                     if (member) Start(std::move(member));
+                   }
+                 },
+                 [this](TickCmd& tick) {
+                   if (tick.make) timers_.push_back({Clock::now() + tick.delay, timer_order_++, std::move(tick.make)});
+                 },
+                 [this](TaskCmd& task) {
+                   if (!task.work) return;
+                   std::thread([mailbox = mailbox_, work = std::move(task.work)] {
+                     try {
+                       Msg msg = work();
+                       std::lock_guard guard(mailbox->lock);
+                       mailbox->messages.push_back(std::move(msg));
+                     } catch (...) {
+                       // Background work that fails delivers nothing.
+                     }
+                     Wake();
+                   }).detach();
+                 },
+             },
+             cmd.action);
+}
+
+void Loop::Collect(bool block) {
+  Clock::time_point now = Clock::now();
+  int timeout = 0;
+  if (block) {
+    std::optional<Clock::time_point> wake;
+    auto earliest = [&](Clock::time_point t) { wake = wake ? std::min(*wake, t) : t; };
+    for (const Timer& timer : timers_) earliest(timer.due);
+    if (pending_frame_) earliest(last_draw_ + kFrameInterval);
+    if (decoder_.Waiting()) earliest(last_input_ + kEscWait);
+    if (input_error_) earliest(now);
+    timeout = -1;
+    if (wake) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
+      timeout = static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
+    }
+  }
+
+  pollfd fds[2] = {{WakeFd(), POLLIN, 0}, {options_.input_fd, POLLIN, 0}};
+  nfds_t count = input_error_ ? 1 : 2;
+  if (::poll(fds, count, timeout) < 0 && errno != EINTR) {
+    error_ = "wait for input: " + sys::Reason(errno);
+    return;
+  }
+  if (fds[0].revents != 0) DrainWake();
+
+  if (ResizeCount() != resizes_seen_) {
+    resizes_seen_ = ResizeCount();
+    std::string error;
+    std::optional<Size> size = TerminalSize(options_.output_fd, &error);
+    if (!size) {
+      error_ = error;
+      return;
+    }
+    size_ = *size;
+    queue_.push_back(WindowSizeMsg{size_.width, size_.height});
+  }
+  if (ContinueCount() != continues_seen_) {
+    // Back from a stop: the stop handler gave the terminal back, so take it
+    // again and draw the frame afresh.
+    continues_seen_ = ContinueCount();
+    if (mode_set_) {
+      termios raw = RawMode(saved_mode_);
+      ::tcsetattr(options_.input_fd, TCSANOW, &raw);
+    }
+    Emit(kHideCursor);
+    renderer_.Forget();
+    if (!pending_frame_) pending_frame_ = drawn_frame_;
+  }
+  {
+    std::lock_guard guard(mailbox_->lock);
+    for (Msg& msg : mailbox_->messages) queue_.push_back(std::move(msg));
+    mailbox_->messages.clear();
+  }
+  if (count == 2) {
+    if (fds[1].revents & POLLNVAL) {
+      input_error_ = "read input: " + sys::Reason(EBADF);
+    } else if (fds[1].revents != 0) {
+      ReadInput();
+    }
+  }
+
+  now = Clock::now();
+  if (decoder_.Waiting() && now - last_input_ >= kEscWait) {
+    for (Key& key : decoder_.Flush()) queue_.push_back(KeyMsg{std::move(key)});
+  }
+  for (;;) {
+    auto due = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    if (due == timers_.end() || due->due > now) break;
+    std::function<Msg()> make = std::move(due->make);
+    timers_.erase(due);
+    Msg msg;
+    if (!Guarded([&] { msg = make(); })) return;
+    queue_.push_back(std::move(msg));
+  }
+  Frame(false);
+}
+
+void Loop::ReadInput() {
+  char buffer[4096];
+  ssize_t n = ::read(options_.input_fd, buffer, sizeof buffer);
+  if (n > 0) {
+    last_input_ = Clock::now();
+    for (Key& key : decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n)))) {
+      queue_.push_back(KeyMsg{std::move(key)});
+    }
+    if (decoder_.error()) input_error_ = decoder_.error();
+  } else if (n == 0) {
+    input_error_ = "read input: end of file";
+  } else if (errno != EINTR && errno != EAGAIN) {
+    input_error_ = "read input: " + sys::Reason(errno);
+  }
+}
+
+void Loop::TakeTypeAhead(Loop& outer) {
+  // Keys the outer run had read but not handled were typed after the key
+  // that opened this run: they are this run's.
+  for (auto it = outer.queue_.begin(); it != outer.queue_.end();) {
+    if (it->As<KeyMsg>() != nullptr) {
+      queue_.push_back(std::move(*it));
+      it = outer.queue_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Key& key : decoder_.Feed(outer.decoder_.TakeHeld())) queue_.push_back(KeyMsg{std::move(key)});
+  last_input_ = outer.last_input_;
+}
+
+void Loop::Frame(bool now) {
+  if (!pending_frame_) return;
+  if (now || Clock::now() >= last_draw_ + kFrameInterval) DrawPending();
+}
+
+void Loop::DrawPending() {
+  if (!pending_frame_) return;
+  std::string bytes = renderer_.Render(*pending_frame_, size_);
+  if (!bytes.empty()) {
+    Emit(bytes);
+    last_draw_ = Clock::now();
+    drawn_frame_ = std::move(*pending_frame_);
+  }
+  pending_frame_.reset();
+}
+
+void Loop::PrintBelow(std::string_view text) {
+  DrawPending();
+  Emit(renderer_.Leave());
+  Emit(text);
+  if (!text.empty() && text.back() != '\n') renderer_.MarkMidLine();
+}
+
+}  // namespace term

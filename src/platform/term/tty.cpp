@@ -1,0 +1,52 @@
+#include "term/tty.hpp"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "sys/error.hpp"
+
+namespace term {
+
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+std::optional<Size> TerminalSize(int fd, std::string* error) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) {
+    if (error) *error = "read terminal size: " + sys::Reason(errno);
+    return std::nullopt;
+  }
+  return Size{size.ws_col, size.ws_row};
+}
+
+termios RawMode(termios mode) {
+  // Input: no break signal, no CR/NL turning, no parity strip, no XON/XOFF.
+  mode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  // Local: no echo, no line editing, no signal keys, no extended input keys.
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  mode.c_cflag |= CS8;
+  // A read returns as soon as one byte is there.
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd wait{fd, POLLOUT, 0};
+        ::poll(&wait, 1, 100);
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace term

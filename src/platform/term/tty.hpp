@@ -1,0 +1,33 @@
+#pragma once
+// The terminal device itself: its mode, its size, and writing to it.
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace term {
+
+struct Size {
+  int width = 0;   // 0 when the terminal does not know
+  int height = 0;
+};
+
+bool IsTerminal(int fd);
+
+// The size of the terminal on `fd`, or the error text when it cannot be read.
+std::optional<Size> TerminalSize(int fd, std::string* error);
+
+// `mode` switched to key-at-a-time input: no echo, no line editing, no signal
+// keys, no flow control, no CR-to-LF turning; output processing stays on so a
+// printed "\n" still starts its line at the first column.
+termios RawMode(termios mode);
+
+// Writes all of `bytes`, retrying after interruptions; false on failure.
+bool WriteAll(int fd, std::string_view bytes);
+
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+
+}  // namespace term

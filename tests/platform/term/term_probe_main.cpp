@@ -1,0 +1,90 @@
+// A small screen for the pseudo-terminal tests: it shows the keys and sizes it
+// got, and a few keys make it do what the tests look at.
+//   q: quit   n: run a nested screen   x: throw from Update
+//   f: fatal error   p: print a notice   t: start a 50 ms tick chain of 3
+// The nested screen shows its own keys and quits on q.
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "sys/linelog.hpp"
+#include "term/program.hpp"
+
+namespace {
+
+struct TickMsg {};
+
+struct Inner {
+  std::string keys;
+
+  term::Cmd Init() const { return term::None(); }
+  std::pair<Inner, term::Cmd> Update(const term::Msg& msg) const {
+    Inner next = *this;
+    if (const term::Key* key = term::AsKey(msg)) {
+      std::string name = term::KeyName(*key);
+      next.keys += "[" + name + "]";
+      if (name == "q") return {next, term::Quit()};
+    }
+    return {next, term::None()};
+  }
+  std::string View() const { return "inner keys: " + keys + "\n"; }
+};
+
+struct Probe {
+  std::string keys;
+  std::string size = "?";
+  int ticks = 0;
+  int views = 0;
+
+  term::Cmd Init() const { return term::None(); }
+
+  std::pair<Probe, term::Cmd> Update(const term::Msg& msg) const {
+    Probe next = *this;
+    if (const auto* size = msg.As<term::WindowSizeMsg>()) {
+      next.size = std::to_string(size->width) + "x" + std::to_string(size->height);
+      return {next, term::None()};
+    }
+    if (msg.As<TickMsg>()) {
+      next.ticks++;
+      if (next.ticks < 3) return {next, Tick()};
+      return {next, term::None()};
+    }
+    const term::Key* key = term::AsKey(msg);
+    if (!key) return {next, term::None()};
+    std::string name = term::KeyName(*key);
+    next.keys += "[" + name + "]";
+    if (name == "q") return {next, term::Quit()};
+    if (name == "x") throw std::runtime_error("probe step failed");
+    if (name == "f") sys::Fatal("probe fatal");
+    if (name == "p") term::Print("a printed notice\n");
+    if (name == "t") return {next, Tick()};
+    if (name == "n") {
+      Inner inner;
+      if (auto error = term::Run(inner)) std::printf("inner error: %s\n", error->c_str());
+      next.keys += "(inner done:" + inner.keys + ")";
+    }
+    return {next, term::None()};
+  }
+
+  std::string View() const {
+    return "probe size=" + size + " ticks=" + std::to_string(ticks) + "\nkeys: " + keys + "\n";
+  }
+
+  static term::Cmd Tick() {
+    return term::Tick(std::chrono::milliseconds(50), [] { return term::Msg(TickMsg{}); });
+  }
+};
+
+}  // namespace
+
+int main() {
+  Probe probe;
+  if (auto error = term::Run(probe)) {
+    std::printf("run error: %s\n", error->c_str());
+    return 1;
+  }
+  std::printf("run ended: %s\n", probe.keys.c_str());
+  return 0;
+}
