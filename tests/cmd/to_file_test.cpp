@@ -1,0 +1,141 @@
+#include "cmd/to_file.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "data/profile.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::MakeDirs;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempHome;
+using testing_support::WriteFile;
+
+const char* kHeading = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
+const data::HostDetails kProfile{"s3cr&t", "db1", "sales", "ann"};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+class ToFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { old_mask_ = ::umask(022); }
+  void TearDown() override { ::umask(old_mask_); }
+
+  std::string Host(const std::string& name) const { return home_.HostsDir() + "/" + name; }
+
+  TempHome home_;
+  ScopedEnv env_{"HOME", home_.path()};
+  mode_t old_mask_ = 0;
+};
+
+TEST_F(ToFileTest, WritesTheDocumentAndLogsNeitherSecretNorUser) {
+  cmd::toFile(Host("prod"), kProfile);
+  EXPECT_EQ(ReadFile(Host("prod")), data::EncodeProfile(kProfile));
+  EXPECT_EQ(ModeOf(Host("prod")), 0600u);
+  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});  // no temporary file left
+  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kHeading +
+                                                   "\\[WROTE\\] configuration file:sales::db1\n$"));
+}
+
+TEST_F(ToFileTest, NewFileModeIsReducedByTheUmask) {
+  ::umask(0266);
+  cmd::toFile(Host("strict"), kProfile);
+  EXPECT_EQ(ModeOf(Host("strict")), 0400u);
+}
+
+TEST_F(ToFileTest, ReplacesAnExistingFileWholeAndKeepsItsMode) {
+  WriteFile(Host("prod"), std::string(5000, 'x'));
+  ::chmod(Host("prod").c_str(), 0640);
+  cmd::toFile(Host("prod"), data::HostDetails{});
+  EXPECT_EQ(ReadFile(Host("prod")).size(), 72u);
+  EXPECT_EQ(ModeOf(Host("prod")), 0640u);
+  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});
+}
+
+TEST_F(ToFileTest, WritesThroughASymbolicLink) {
+  MakeDirs(home_ / "elsewhere");
+  WriteFile(home_ / "elsewhere/real", "old");
+  ::chmod((home_ / "elsewhere/real").c_str(), 0604);
+  fs::create_symlink("../../elsewhere/real", Host("linked"));  // relative to the link's directory
+  cmd::toFile(Host("linked"), kProfile);
+  EXPECT_TRUE(fs::is_symlink(Host("linked")));
+  EXPECT_EQ(ReadFile(home_ / "elsewhere/real"), data::EncodeProfile(kProfile));
+  EXPECT_EQ(ModeOf(home_ / "elsewhere/real"), 0604u);
+  EXPECT_EQ(Names(home_ / "elsewhere"), std::set<std::string>{"real"});
+
+  // A link to a file that does not exist yet creates that file.
+  fs::create_symlink(home_ / "elsewhere/new", Host("dangling"));
+  cmd::toFile(Host("dangling"), kProfile);
+  EXPECT_TRUE(fs::is_symlink(Host("dangling")));
+  EXPECT_EQ(ReadFile(home_ / "elsewhere/new"), data::EncodeProfile(kProfile));
+  EXPECT_EQ(ModeOf(home_ / "elsewhere/new"), 0600u);
+}
+
+using ToFileDeathTest = ToFileTest;
+
+TEST_F(ToFileDeathTest, MissingDirectoryIsFatalAfterTheLogLine) {
+  const std::string fp = home_ / ".vrek/nowhere/prod";
+  EXPECT_EXIT(cmd::toFile(fp, kProfile), ::testing::ExitedWithCode(1), "^$");
+  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kHeading +
+                                                   "\\[WROTE\\] configuration file:sales::db1\n" + kHeading +
+                                                   "unable to create file: " + fp + "\n$"));
+}
+
+TEST_F(ToFileDeathTest, DirectoryAsTargetIsLeftAlone) {
+  MakeDirs(Host("adir"));
+  EXPECT_EXIT(cmd::toFile(Host("adir"), kProfile), ::testing::ExitedWithCode(1), "^$");
+  EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + Host("adir") + "\n"));
+  EXPECT_TRUE(fs::is_directory(Host("adir")));
+  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"adir"});
+}
+
+TEST_F(ToFileDeathTest, ReadOnlyDirectoryKeepsTheOldProfile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
+  WriteFile(Host("prod"), "old");
+  ::chmod(home_.HostsDir().c_str(), 0555);
+  EXPECT_EXIT(cmd::toFile(Host("prod"), kProfile), ::testing::ExitedWithCode(1), "^$");
+  ::chmod(home_.HostsDir().c_str(), 0755);
+  EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + Host("prod") + "\n"));
+  EXPECT_EQ(ReadFile(Host("prod")), "old");
+  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});
+}
+
+TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile) {
+  WriteFile(Host("prod"), "old profile");
+  const data::HostDetails big{std::string(100000, 's'), "db1", "sales", "ann"};
+  EXPECT_EXIT(
+      {
+        // Room for the log lines, not for the document.
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        cmd::toFile(Host("prod"), big);
+      },
+      ::testing::ExitedWithCode(1), "^$");
+  EXPECT_EQ(ReadFile(Host("prod")), "old profile");
+  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});
+  EXPECT_THAT(home_.Log(), ::testing::EndsWith(" error writing to file: write " + Host("prod") +
+                                               ": file too large\n"));
+}
+
+}  // namespace
