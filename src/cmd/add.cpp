@@ -1,12 +1,22 @@
 #include "cmd/add.hpp"
 
 #include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cmd/form.hpp"
+#include "term/program.hpp"
 
 namespace cmd {
 
 int AddAction() {
-  std::puts("vrek add: the entry form is not built yet");
-  return 1;
+  model form = initialModel();
+  if (std::optional<std::string> error = term::Run(form)) {
+    std::printf("could not start program: %s\n", error->c_str());
+    std::fflush(stdout);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace cmd

@@ -24,7 +24,7 @@ int NextId() {
 
 // What a single line can hold: a tab becomes a blank, line breaks and other
 // control characters are dropped (a pasted text may hold any of them).
-std::string Printable(std::string_view text) {
+std::string SingleLine(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -85,7 +85,7 @@ term::Cmd TextInput::Blink() const {
 // for, then puts the cursor after them. The text is split into characters
 // afresh, since an inserted combining mark joins the character before it.
 void TextInput::Insert(std::string_view text) {
-  std::string clean = Printable(text);
+  std::string clean = SingleLine(text);
   std::vector<std::string_view> added = Graphemes(clean);
   std::vector<std::string_view> cells = Graphemes(value_);
   std::size_t room = std::numeric_limits<std::size_t>::max();

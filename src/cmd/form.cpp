@@ -1,0 +1,167 @@
+#include "cmd/form.hpp"
+
+#include <optional>
+#include <vector>
+
+#include "cmd/host_name.hpp"
+#include "cmd/rename.hpp"
+#include "cmd/to_file.hpp"
+#include "data/data.hpp"
+#include "term/key.hpp"
+#include "term/program.hpp"
+
+namespace cmd {
+namespace {
+
+constexpr const char* kFocusColour = "205";
+constexpr const char* kBlurColour = "240";
+
+}  // namespace
+
+const formStyle& styleFor(colour::Profile profile) {
+  // Painted on the form's first use rather than at start, so that the other
+  // commands don't pay for them.
+  static std::array<std::optional<formStyle>, 4> made;
+  std::optional<formStyle>& style = made[static_cast<std::size_t>(profile)];
+  if (!style) {
+    style = formStyle{
+        colour::Paint(profile, "> ", kFocusColour),
+        "> ",
+        "[ " + colour::Paint(profile, "Submit", kFocusColour) + " ]",
+        "[ " + colour::Paint(profile, "Submit", kBlurColour) + " ]",
+    };
+  }
+  return *style;
+}
+
+std::array<widgets::TextInput*, 5> model::inputs() {
+  return {&dbFileName, &hostName, &dbName, &userName, &secret};
+}
+
+std::array<const widgets::TextInput*, 5> model::inputs() const {
+  return {&dbFileName, &hostName, &dbName, &userName, &secret};
+}
+
+model initialModel() { return initialModel(colour::Current()); }
+
+model initialModel(colour::Profile profile) {
+  const formStyle& style = styleFor(profile);
+  model m;
+  m.profile = profile;
+  const std::array<const char*, 5> placeholders = {"database file name (no spaces)", "hostname",
+                                                   "database name on host", "username", "secret"};
+  std::array<widgets::TextInput*, 5> inputs = m.inputs();
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    inputs[i]->profile = profile;
+    inputs[i]->placeholder = placeholders[i];
+    inputs[i]->prompt = style.blurredPrompt;
+  }
+  m.dbFileName.Focus();
+  m.dbFileName.prompt = style.focusedPrompt;
+  m.dbFileName.text_colour = kFocusColour;
+  m.secret.echo = widgets::EchoMode::Masked;
+  m.submitButton = style.blurredSubmitButton;
+  return m;
+}
+
+term::Cmd model::Init() const {
+  std::vector<term::Cmd> blinks;
+  for (const widgets::TextInput* input : inputs()) {
+    blinks.push_back(input->Blink());
+  }
+  return term::Batch(std::move(blinks));
+}
+
+std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const {
+  const term::Key* key = term::AsKey(msg);
+  if (key == nullptr) {
+    return updateInputs(msg, *this);
+  }
+  std::string name = term::KeyName(*key);
+  if (name == "ctrl+c") {
+    return {*this, term::Quit()};
+  }
+  bool back = name == "up" || name == "shift+tab";
+  bool forward = name == "tab" || name == "down" || name == "enter";
+  if (!back && !forward) {
+    return updateInputs(msg, *this);
+  }
+  if (name == "enter" && index == kSubmitIndex) {
+    configurator(inputs());
+    return {*this, term::Quit()};
+  }
+  model next = *this;
+  next.index += back ? -1 : 1;
+  if (next.index > kSubmitIndex) {
+    next.index = 0;
+  } else if (next.index < 0) {
+    next.index = kSubmitIndex;
+  }
+  const formStyle& style = styleFor(profile);
+  std::array<widgets::TextInput*, 5> inputs = next.inputs();
+  for (int i = 0; i < static_cast<int>(inputs.size()); ++i) {
+    widgets::TextInput& input = *inputs[static_cast<std::size_t>(i)];
+    if (i == next.index) {
+      input.Focus();
+      input.prompt = style.focusedPrompt;
+      input.text_colour = kFocusColour;
+    } else {
+      input.Blur();
+      input.prompt = style.blurredPrompt;
+      input.text_colour.clear();
+    }
+  }
+  next.submitButton = next.index == kSubmitIndex ? style.focusedSubmitButton : style.blurredSubmitButton;
+  return {next, term::None()};
+}
+
+std::string model::View() const {
+  std::string out = "\n";
+  std::array<const widgets::TextInput*, 5> all = inputs();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    out += all[i]->View();
+    out += i + 1 < all.size() ? "\n" : "\n\n";
+  }
+  return out + submitButton + "\n";
+}
+
+std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m) {
+  std::vector<term::Cmd> cmds;
+  for (widgets::TextInput* input : m.inputs()) {
+    auto [next, cmd] = input->Update(msg);
+    *input = std::move(next);
+    if (cmd) {
+      cmds.push_back(std::move(cmd));
+    }
+  }
+  if (cmds.empty()) {
+    return {m, term::None()};
+  }
+  return {m, term::Batch(std::move(cmds))};
+}
+
+void configurator(const std::array<const widgets::TextInput*, 5>& inputs) {
+  const std::string& name = inputs[0]->Value();
+  data::HostDetails details;
+  details.Hostname = inputs[1]->Value();
+  details.DatabaseName = inputs[2]->Value();
+  details.Username = inputs[3]->Value();
+  details.Secret = inputs[4]->Value();
+  std::string path = hostPath(name);
+  // A name that would leave the hosts directory, or name no file in it, is
+  // never written. The empty name names the hosts directory itself, so it
+  // takes the duplicate road below wherever that directory exists.
+  if (!name.empty() && !usableName(name)) {
+    term::Print("\"" + name + "\" cannot be used as a file name\n");
+    cfgRename(details);
+    return;
+  }
+  if (!pathTaken(path)) {
+    toFile(path, details);
+    return;
+  }
+  term::Print("duplicate config name\n");
+  cfgRename(details);
+}
+
+}  // namespace cmd

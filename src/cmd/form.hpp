@@ -1,0 +1,57 @@
+#pragma once
+// The entry form of `vrek add`: five text inputs and a submit button.
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "colour/colour.hpp"
+#include "term/cmd.hpp"
+#include "term/msg.hpp"
+#include "widgets/textinput.hpp"
+
+namespace cmd {
+
+// The painted prompts and buttons, made once per colour profile on first use.
+struct formStyle {
+  std::string focusedPrompt;
+  std::string blurredPrompt;
+  std::string focusedSubmitButton;
+  std::string blurredSubmitButton;
+};
+const formStyle& styleFor(colour::Profile profile);
+
+// Position of the submit button in the focus order; the inputs are 0 to 4.
+inline constexpr int kSubmitIndex = 5;
+
+struct model {
+  int index = 0;
+  widgets::TextInput dbFileName;
+  widgets::TextInput hostName;
+  widgets::TextInput dbName;
+  widgets::TextInput userName;
+  widgets::TextInput secret;
+  std::string submitButton;
+  colour::Profile profile = colour::Profile::None;  // what the prompts are painted for
+
+  // The five inputs in focus order.
+  std::array<widgets::TextInput*, 5> inputs();
+  std::array<const widgets::TextInput*, 5> inputs() const;
+
+  term::Cmd Init() const;
+  std::pair<model, term::Cmd> Update(const term::Msg& msg) const;
+  std::string View() const;
+};
+
+// The start state: the file name input focused, the button blurred.
+model initialModel();
+model initialModel(colour::Profile profile);
+
+// Hands `msg` to each input in focus order; one batch of their commands.
+std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m);
+
+// The submit action: writes the profile under the typed name, or, when the
+// name is taken or can't be used, says so and runs the rename dialog.
+void configurator(const std::array<const widgets::TextInput*, 5>& inputs);
+
+}  // namespace cmd

@@ -1,0 +1,87 @@
+#include "cmd/rename.hpp"
+
+#include "cmd/host_name.hpp"
+#include "cmd/to_file.hpp"
+#include "sys/linelog.hpp"
+#include "term/program.hpp"
+
+namespace cmd {
+namespace {
+
+constexpr const char* kUnusable = "this name cannot be used as a file name";
+constexpr const char* kTaken = "a profile of this name already exists";
+
+// Why the profile must not be written under `name`; empty when it may.
+std::string refusal(const std::string& name) {
+  if (!usableName(name)) {
+    return kUnusable;
+  }
+  if (pathTaken(hostPath(name))) {
+    return kTaken;
+  }
+  return "";
+}
+
+// ctrl+c, enter and esc confirm, with or without Alt.
+bool confirming(term::KeyType kind) {
+  return kind == static_cast<term::KeyType>(3) || kind == term::KeyType::Enter ||
+         kind == term::KeyType::Esc;
+}
+
+}  // namespace
+
+rename newRename(const data::HostDetails& c) {
+  rename state;
+  state.textInput.placeholder = "filename";
+  state.textInput.char_limit = kRenameLimit;
+  state.textInput.Focus();
+  state.conn = c;
+  return state;
+}
+
+term::Cmd rename::Init() const { return textInput.Blink(); }
+
+std::pair<rename, term::Cmd> rename::Update(const term::Msg& msg) const {
+  rename next = *this;
+  const term::Key* key = term::AsKey(msg);
+  if (key != nullptr) {
+    next.reason.clear();
+  }
+  if (key != nullptr && confirming(key->type)) {
+    std::string why = refusal(textInput.Value());
+    if (why.empty()) {
+      next.chosen = true;
+      renameCfg(next);
+      return {next, term::Quit()};
+    }
+    // A taken or unusable name is never written: enter asks again, esc and
+    // ctrl+c leave without writing.
+    if (key->type == term::KeyType::Enter) {
+      next.reason = why;
+      return {next, term::None()};
+    }
+    next.reason = "nothing written: " + why;
+    return {next, term::Quit()};
+  }
+  auto [input, cmd] = textInput.Update(msg);
+  next.textInput = std::move(input);
+  return {next, cmd};
+}
+
+std::string rename::View() const {
+  if (chosen) {
+    return "";
+  }
+  return "rename your file please\n\n" + textInput.View() + "\n" + reason + "\n(esc to quit)\n";
+}
+
+void cfgRename(const data::HostDetails& c) {
+  rename state = newRename(c);
+  if (std::optional<std::string> error = term::Run(state)) {
+    sys::Fatal(*error);
+  }
+}
+
+void renameCfg(const rename& state) { toFile(hostPath(state.textInput.Value()), state.conn); }
+
+}  // namespace cmd

@@ -1,0 +1,229 @@
+#include "cmd/form.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using cmd::model;
+using term::Key;
+using term::KeyType;
+
+constexpr const char* kRev = "\x1b[7m";
+constexpr const char* kOff = "\x1b[0m";
+
+Key Named(KeyType type, bool alt = false) { return Key{type, "", alt}; }
+Key Rune(const std::string& text) { return Key{KeyType::Runes, text, false}; }
+
+std::pair<model, term::Cmd> Press(const model& m, const Key& key) { return m.Update(term::KeyMsg{key}); }
+
+// Types `text` one character (code point) at a time.
+model Type(model m, const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t len = 1;
+    auto lead = static_cast<unsigned char>(text[at]);
+    if (lead >= 0xf0) {
+      len = 4;
+    } else if (lead >= 0xe0) {
+      len = 3;
+    } else if (lead >= 0xc0) {
+      len = 2;
+    }
+    m = Press(m, Rune(text.substr(at, len))).first;
+    at += len;
+  }
+  return m;
+}
+
+// The form with the focus moved to `index` by tabbing from the start.
+model At(int index, colour::Profile profile = colour::Profile::None) {
+  model m = cmd::initialModel(profile);
+  for (int i = 0; i < index; ++i) {
+    m = Press(m, Named(KeyType::Tab)).first;
+  }
+  return m;
+}
+
+// The index of the one input that is focused and has the focused prompt and
+// text colour; -1 when none is; -2 when the state is inconsistent.
+int FocusedInput(const model& m) {
+  const cmd::formStyle& style = cmd::styleFor(m.profile);
+  int found = -1;
+  auto inputs = m.inputs();
+  for (int i = 0; i < 5; ++i) {
+    const widgets::TextInput& input = *inputs[static_cast<std::size_t>(i)];
+    bool on = input.Focused() && input.CursorShown() && input.prompt == style.focusedPrompt &&
+              input.text_colour == "205";
+    bool off = !input.Focused() && !input.CursorShown() && input.prompt == style.blurredPrompt &&
+               input.text_colour.empty();
+    if (on && found == -1) {
+      found = i;
+    } else if (!off) {
+      return -2;
+    }
+  }
+  return found;
+}
+
+TEST(EntryForm, StartState) {
+  model m = cmd::initialModel(colour::Profile::None);
+  EXPECT_EQ(m.index, 0);
+  EXPECT_EQ(FocusedInput(m), 0);
+  EXPECT_EQ(m.submitButton, cmd::styleFor(colour::Profile::None).blurredSubmitButton);
+  EXPECT_EQ(m.secret.echo, widgets::EchoMode::Masked);
+  EXPECT_EQ(m.dbFileName.echo, widgets::EchoMode::Normal);
+  for (const widgets::TextInput* input : m.inputs()) {
+    EXPECT_EQ(input->char_limit, 0);
+    EXPECT_EQ(input->placeholder_colour, "240");
+    EXPECT_EQ(input->blink_interval, std::chrono::milliseconds(600));
+  }
+
+  term::Cmd init = m.Init();
+  const auto* batch = std::get_if<term::BatchCmd>(&init.action);
+  ASSERT_NE(batch, nullptr);
+  ASSERT_EQ(batch->cmds.size(), 5u);
+  for (const term::Cmd& blink : batch->cmds) {
+    const auto* tick = std::get_if<term::TickCmd>(&blink.action);
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(tick->delay, std::chrono::milliseconds(600));
+    EXPECT_NE(tick->make().As<widgets::BlinkMsg>(), nullptr);
+  }
+}
+
+TEST(EntryForm, FocusMoves) {
+  struct Case {
+    int start;
+    Key key;
+    int index;  // afterwards; the focused input is the same, or none at 5
+  };
+  const std::vector<Case> cases = {
+      {0, Named(KeyType::Tab), 1},       {0, Named(KeyType::Down), 1},
+      {0, Named(KeyType::Enter), 1},     {3, Named(KeyType::Enter), 4},
+      {4, Named(KeyType::Enter), 5},     {4, Named(KeyType::Tab), 5},
+      {5, Named(KeyType::Tab), 0},       {5, Named(KeyType::Down), 0},
+      {0, Named(KeyType::Up), 5},        {0, Named(KeyType::ShiftTab), 5},
+      {5, Named(KeyType::Up), 4},        {2, Named(KeyType::ShiftTab), 1},
+      {2, Named(KeyType::Enter, true), 2}, {2, Named(KeyType::Up, true), 2},
+      {2, Named(KeyType::Tab, true), 2}, {2, Named(KeyType::Esc), 2},
+      {5, Named(KeyType::Esc), 5},       {5, Named(KeyType::Enter, true), 5},
+  };
+  const cmd::formStyle& style = cmd::styleFor(colour::Profile::Ansi256);
+  for (const Case& c : cases) {
+    std::string what = "from " + std::to_string(c.start) + " with " + term::KeyName(c.key);
+    auto [after, command] = Press(At(c.start, colour::Profile::Ansi256), c.key);
+    EXPECT_EQ(after.index, c.index) << what;
+    EXPECT_EQ(FocusedInput(after), c.index == 5 ? -1 : c.index) << what;
+    EXPECT_EQ(after.submitButton, c.index == 5 ? style.focusedSubmitButton : style.blurredSubmitButton)
+        << what;
+    EXPECT_FALSE(command) << what << ": a focus move starts no command";
+  }
+}
+
+TEST(EntryForm, CtrlCQuitsAnywhereWithoutChange) {
+  for (int index = 0; index <= 5; ++index) {
+    model m = Type(At(index), "x");
+    auto [after, command] = Press(m, Key{static_cast<KeyType>(3), "", false});
+    EXPECT_TRUE(term::IsQuit(command)) << index;
+    EXPECT_EQ(after.View(), m.View()) << index;
+  }
+}
+
+TEST(EntryForm, TypingGoesToTheFocusedInputOnly) {
+  model m = Type(At(0), "db1");
+  m = Type(Press(m, Named(KeyType::Tab)).first, "h");
+  EXPECT_EQ(m.dbFileName.Value(), "db1");
+  EXPECT_EQ(m.hostName.Value(), "h");
+  EXPECT_EQ(m.dbName.Value(), "");
+
+  // On the button nothing changes, whatever is typed.
+  model on_button = At(5);
+  model typed = Type(on_button, "q j");
+  typed = Press(typed, Named(KeyType::Backspace)).first;
+  for (const widgets::TextInput* input : typed.inputs()) {
+    EXPECT_EQ(input->Value(), "");
+  }
+  EXPECT_EQ(typed.View(), on_button.View());
+}
+
+TEST(EntryForm, FramePlain) {
+  model m = cmd::initialModel(colour::Profile::None);
+  std::string want = std::string("\n") + "> " + kRev + "d" + kOff + "atabase file name (no spaces)\n" +
+                     "> hostname\n" + "> database name on host\n" + "> username\n" + "> secret\n" + "\n" +
+                     "[ Submit ]\n";
+  EXPECT_EQ(m.View(), want);
+  EXPECT_EQ(At(5).View(), "\n> database file name (no spaces)\n> hostname\n> database name on host\n"
+                          "> username\n> secret\n\n[ Submit ]\n");
+}
+
+TEST(EntryForm, FrameWith256Colours) {
+  auto grey = [](const std::string& text) { return "\x1b[38;5;240m" + text + "\x1b[0m"; };
+  auto pink = [](const std::string& text) { return "\x1b[38;5;205m" + text + "\x1b[0m"; };
+  model m = cmd::initialModel(colour::Profile::Ansi256);
+  std::string want = "\n" + pink("> ") + kRev + "d" + kOff + grey("atabase file name (no spaces)") + "\n" +
+                     "> " + grey("hostname") + "\n" + "> " + grey("database name on host") + "\n" + "> " +
+                     grey("username") + "\n" + "> " + grey("secret") + "\n\n" + "[ " + grey("Submit") +
+                     " ]\n";
+  EXPECT_EQ(m.View(), want);
+
+  // Typed text in the focused input is pink around the cursor cell.
+  model typed = Type(m, "ab");
+  EXPECT_EQ(typed.View().substr(0, typed.View().find('\n', 1)),
+            "\n" + pink("> ") + pink("ab") + kRev + " " + kOff);
+
+  std::string on_button = At(5, colour::Profile::Ansi256).View();
+  EXPECT_NE(on_button.find("[ " + pink("Submit") + " ]\n"), std::string::npos);
+}
+
+TEST(EntryForm, SecretIsMaskedPerColumn) {
+  model m = Type(At(4), "xq中");
+  EXPECT_EQ(m.secret.Value(), "xq中");
+  std::string frame = m.View();
+  EXPECT_NE(frame.find(std::string("\n> ****") + kRev + " " + kOff + "\n"), std::string::npos) << frame;
+  EXPECT_EQ(frame.find("xq"), std::string::npos);
+}
+
+TEST(EntryForm, BlinkChainsLiveOnlyWhileAnInputHasTheFocus) {
+  model m = At(0);
+  auto [blinked, command] = m.Update(widgets::BlinkMsg{});
+  EXPECT_FALSE(blinked.dbFileName.CursorShown());
+  const auto* batch = std::get_if<term::BatchCmd>(&command.action);
+  ASSERT_NE(batch, nullptr);
+  EXPECT_EQ(batch->cmds.size(), 1u) << "only the focused input asks for the next blink";
+
+  auto [on_button, none] = At(5).Update(widgets::BlinkMsg{});
+  EXPECT_FALSE(none) << "with the button focused, the chain ends";
+  // An input focused afterwards shows a steady cursor.
+  model back = Press(on_button, Named(KeyType::Tab)).first;
+  EXPECT_TRUE(back.dbFileName.CursorShown());
+}
+
+TEST(EntryForm, WindowSizeChangesNothing) {
+  model m = Type(At(1), "host");
+  auto [after, command] = m.Update(term::WindowSizeMsg{40, 10});
+  EXPECT_EQ(after.View(), m.View());
+  EXPECT_FALSE(command);
+}
+
+TEST(EntryForm, SubmitOnAFreeNameWritesAndQuits) {
+  testing_support::TempHome home;
+  testing_support::ScopedEnv env("HOME", home.path());
+  model m = Type(At(0), "prod");
+  m = Type(Press(m, Named(KeyType::Tab)).first, "db.example");
+  m = Type(Press(m, Named(KeyType::Tab)).first, "sales");
+  m = Type(Press(m, Named(KeyType::Tab)).first, "ann");
+  m = Type(Press(m, Named(KeyType::Tab)).first, "s<&>");
+  m = Press(m, Named(KeyType::Enter)).first;
+  ASSERT_EQ(m.index, 5);
+  auto [after, command] = Press(m, Named(KeyType::Enter));
+  EXPECT_TRUE(term::IsQuit(command));
+  EXPECT_EQ(testing_support::ReadFile(home.HostsDir() + "/prod"),
+            "{\n \"secret\": \"s\\u003c\\u0026\\u003e\",\n \"hostname\": \"db.example\",\n"
+            " \"databaseName\": \"sales\",\n \"username\": \"ann\"\n}");
+}
+
+}  // namespace
