@@ -1,7 +1,43 @@
 #include "cmd/init_config.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cfg/reader.hpp"
+#include "cmd/root.hpp"
+#include "config/config.hpp"
+#include "logger/logger.hpp"
+#include "sys/home.hpp"
+#include "sys/linelog.hpp"
+#include "sys/user_home.hpp"
+
 namespace cmd {
 
-void InitConfig() {}  // Placeholder until the start-up step is written.
+void InitConfig() {
+  cfg::Reader& reader = cfg::Global();
+  if (!cfgFile.empty()) {
+    // Only the named file is ever read: no search, not even when it is missing.
+    reader.SetConfigFile(cfgFile);
+  } else {
+    sys::HomeLookup lookup = sys::UserHome();
+    if (!lookup.ok()) {
+      std::printf("%s\n", lookup.error.c_str());
+      std::fflush(stdout);
+      std::exit(1);
+    }
+    reader.AddConfigPath(lookup.home);
+    reader.SetConfigName(".vrek");
+    reader.ClearConfigFile();
+  }
+
+  // The workspace lives under $HOME, whatever the fallback lookup found.
+  std::optional<std::string> home = sys::Home();
+  if (!home) sys::Fatal(sys::kHomeUndefined);
+  config::IsInit(*home + "/.vrek/hosts", *home + "/.vrek/screen", *home + "/.vrek/logs", cfgFile);
+
+  reader.AutomaticEnv();
+  if (reader.Read()) logger::Logger("[LOG] Using config file:" + reader.ConfigFileUsed());
+}
 
 }  // namespace cmd
