@@ -1,12 +1,16 @@
 #include "cmd/load.hpp"
 
-#include <cstdio>
+#include "data/data.hpp"
+#include "loader/loader.hpp"
 
 namespace cmd {
 
 int LoadAction() {
-  std::puts("vrek load: the host chooser is not built yet");
-  return 1;
+  const std::vector<std::string> names = data::ReadHosts();
+  loader::Loader(names, "choose db to load, \"l\" or enter will load your choice", "");
+  // The chooser ends the process itself on every failure; whether or not a
+  // profile was chosen, the command has run to its end.
+  return 0;
 }
 
 }  // namespace cmd

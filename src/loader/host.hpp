@@ -2,7 +2,11 @@
 // The host chooser's state.
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "term/cmd.hpp"
+#include "term/msg.hpp"
 
 namespace loader {
 
@@ -13,6 +17,17 @@ struct host {
   int choice = 0;                    // the selected row
   bool Quitting = false;             // set by a quit key or the end of the countdown
   std::string File;                  // the chosen profile's name
+
+  // A list taller than the terminal is shown through a window of rows.
+  int height = 0;  // terminal rows at the last window-size message; 0 while unknown
+  int top = 0;     // the first row shown while the list is windowed
+
+  // Starts the countdown.
+  term::Cmd Init() const;
+  // Quit keys end the chooser; everything else goes to the list.
+  std::pair<host, term::Cmd> Update(const term::Msg& msg) const;
+  // The list, or the farewell once Quitting is set (drawing it logs a line).
+  std::string View() const;
 };
 
 }  // namespace loader

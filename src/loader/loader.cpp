@@ -1,0 +1,195 @@
+#include "loader/loader.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "data/data.hpp"
+#include "loader/load_ui.hpp"
+#include "logger/logger.hpp"
+#include "sys/linelog.hpp"
+#include "term/key.hpp"
+#include "term/program.hpp"
+#include "term/tty.hpp"
+#include "ui/ui.hpp"
+#include "widgets/printable.hpp"
+
+namespace loader {
+namespace {
+
+// Lines of the list view besides the rows: the title and two empty lines
+// above them, an empty line, the countdown, an empty line and the help below.
+constexpr int kFixedLines = 7;
+
+std::optional<colour::Profile>& chosenProfile() {
+  static std::optional<colour::Profile> profile;
+  return profile;
+}
+
+// The painted values of the package, made for one profile on first use and
+// made again only when the profile changes.
+struct paints {
+  colour::Profile profile;
+  colour::Painter subtle;
+  std::string dot;
+  std::string help;
+};
+
+const paints& currentPaints() {
+  static std::optional<paints> made;
+  const colour::Profile profile = paintProfile();
+  if (!made || made->profile != profile) {
+    paints p{profile, makeFgStyle("241"), colorFg(" \xE2\x80\xA2 ", "236"), {}};
+    p.help = p.subtle("j/k, up/down: select") + p.dot + p.subtle("enter: choose") + p.dot +
+             p.subtle("q, esc: quit");
+    made = std::move(p);
+  }
+  return *made;
+}
+
+// Reads the selected profile and runs the viewer over it, nested in this
+// update step; the chooser then ends without the farewell.
+std::pair<host, term::Cmd> choose(host state) {
+  state.File = state.choices[static_cast<std::size_t>(state.choice)];
+  const data::HostDetails profile = LoadUi(state);
+  ui::GraphicUi(profile);
+  return {std::move(state), term::Quit()};
+}
+
+// Keeps the window's first row where the selection is still shown.
+host scrolled(host state) {
+  state.top = shownRows(state).first;
+  return state;
+}
+
+}  // namespace
+
+term::Cmd tick() {
+  return term::Tick(std::chrono::seconds(1), [] { return term::Msg(tickMsg{}); });
+}
+
+term::Cmd host::Init() const { return tick(); }
+
+std::pair<host, term::Cmd> host::Update(const term::Msg& msg) const {
+  if (const term::Key* key = term::AsKey(msg)) {
+    const std::string name = term::KeyName(*key);
+    if (name == "q" || name == "esc" || name == "ctrl+c") {
+      host next = *this;
+      next.Quitting = true;
+      return {std::move(next), term::Quit()};
+    }
+  }
+  return choicesUpdate(msg, *this);
+}
+
+std::string host::View() const {
+  if (Quitting) {
+    logger::Logger("[LOG] leaving vrek");
+    return "leaving vrek...";
+  }
+  return choicesView(*this);
+}
+
+std::pair<host, term::Cmd> choicesUpdate(const term::Msg& msg, host state) {
+  const int rows = static_cast<int>(state.choices.size());
+  if (const term::Key* key = term::AsKey(msg)) {
+    const std::string name = term::KeyName(*key);
+    if (name == "j" || name == "down") {
+      state.choice = std::min(state.choice + 1, std::max(rows - 1, 0));
+    } else if (name == "k" || name == "up") {
+      state.choice = std::max(state.choice - 1, 0);
+    } else if ((name == "l" || name == "enter") && rows > 0) {
+      return choose(std::move(state));
+    }
+    return {scrolled(std::move(state)), term::None()};
+  }
+  if (msg.As<tickMsg>()) {
+    if (state.tic == 0) {
+      state.Quitting = true;
+      return {std::move(state), term::Quit()};
+    }
+    --state.tic;
+    return {std::move(state), tick()};
+  }
+  if (const term::WindowSizeMsg* size = msg.As<term::WindowSizeMsg>()) {
+    state.height = size->height;
+    return {scrolled(std::move(state)), term::None()};
+  }
+  return {std::move(state), term::None()};
+}
+
+std::pair<int, int> shownRows(const host& state) {
+  const int rows = static_cast<int>(state.choices.size());
+  if (rows == 0 || state.height <= 0 || rows + kFixedLines <= state.height) {
+    return {0, rows};
+  }
+  // At least the selected row, however small the terminal.
+  const int count = std::min(rows, std::max(1, state.height - kFixedLines));
+  int first = std::clamp(state.top, state.choice - count + 1, state.choice);
+  first = std::clamp(first, 0, rows - count);
+  return {first, first + count};
+}
+
+std::string choicesView(const host& state) {
+  const auto [first, last] = shownRows(state);
+  std::string out = widgets::Printable(state.t);
+  out += "\n\n";
+  for (int i = first; i < last; ++i) {
+    out += '\n';
+    out += checkbox(state.choices[static_cast<std::size_t>(i)], i == state.choice);
+  }
+  out += "\n\nmenu exits in ";
+  out += colorFg(std::to_string(state.tic), "79");
+  out += " seconds\n\n";
+  out += currentPaints().help;
+  return out;
+}
+
+std::string checkbox(std::string_view label, bool selected) {
+  const std::string shown = widgets::Printable(label);
+  if (selected) {
+    return colorFg("[x] " + shown, "212");
+  }
+  return "[ ] " + shown;
+}
+
+std::string colorFg(std::string_view text, std::string_view colour) {
+  return colour::Paint(paintProfile(), text, colour);
+}
+
+colour::Painter makeFgStyle(std::string_view colour) {
+  return colour::MakePainter(colour, paintProfile());
+}
+
+const colour::Painter& subtle() { return currentPaints().subtle; }
+
+const std::string& dot() { return currentPaints().dot; }
+
+colour::Profile paintProfile() {
+  const std::optional<colour::Profile>& chosen = chosenProfile();
+  return chosen ? *chosen : colour::Current();
+}
+
+void UseColourProfile(colour::Profile profile) { chosenProfile() = profile; }
+
+void Loader(const std::vector<std::string>& names, const std::string& title,
+            const std::string& file) {
+  logger::Logger("[LOG] is test: false");
+  host state;
+  state.t = title;
+  state.choices = names;
+  state.File = file;
+  // Knowing the height before the first frame keeps a long list from being
+  // drawn whole once before the first window-size message arrives.
+  if (const std::optional<term::Size> size = term::TerminalSize(STDOUT_FILENO, nullptr)) {
+    state.height = size->height;
+  }
+  if (term::Run(state)) {
+    logger::Logger("[ERROR] tea error occured");
+    sys::ExitRestoringTerminal(1);
+  }
+}
+
+}  // namespace loader
