@@ -2,12 +2,11 @@
 
 #include <utf8proc.h>
 
+#include "widgets/printable.hpp"
 #include "widgets/width.hpp"
 
 namespace markdown {
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 bool IsPlainAscii(std::string_view text) {
   for (unsigned char c : text) {
@@ -64,39 +63,30 @@ bool HasControl(std::string_view text) {
 }
 
 std::string CleanInline(std::string_view text) {
-  if (IsPlainAscii(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  ForEachCode(text, [&](utf8proc_int32_t code, std::string_view bytes) {
-    if (code == '\t' || code == '\n' || code == '\r') {
-      out.push_back(' ');
-    } else if (code < 0 || IsControl(code)) {
-      out += kReplacement;
-    } else {
-      out += bytes;
-    }
-  });
-  return out;
+  std::string blanked(text);
+  for (char& c : blanked) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  if (IsPlainAscii(blanked)) return blanked;
+  return widgets::Printable(blanked);
 }
 
 std::string CleanPreformatted(std::string_view line) {
   if (IsPlainAscii(line)) return std::string(line);
   std::string out;
-  out.reserve(line.size());
   int column = 0;
-  ForEachCode(line, [&](utf8proc_int32_t code, std::string_view bytes) {
-    if (code == '\t') {
-      int spaces = 4 - column % 4;
-      out.append(static_cast<std::size_t>(spaces), ' ');
-      column += spaces;
-    } else if (code < 0 || IsControl(code)) {
-      out += kReplacement;
-      ++column;
-    } else {
-      out += bytes;
-      column += utf8proc_charwidth(code);
-    }
-  });
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t tab = line.find('\t', start);
+    std::string piece = widgets::Printable(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    out += piece;
+    if (tab == std::string_view::npos) break;
+    column += Columns(piece);
+    int spaces = 4 - column % 4;
+    out.append(static_cast<std::size_t>(spaces), ' ');
+    column += spaces;
+    start = tab + 1;
+  }
   return out;
 }
 

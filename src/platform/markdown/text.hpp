@@ -16,12 +16,12 @@ int Columns(std::string_view text);
 bool HasControl(std::string_view text);
 
 // `text` with tabs and line breaks turned into blanks and every other control
-// character into U+FFFD, so that nothing but printable text reaches the
-// terminal.
+// character into a visible stand-in (widgets::Printable), so that nothing but
+// printable text reaches the terminal.
 std::string CleanInline(std::string_view text);
 
 // One line of preformatted text: tabs expanded to stops every 4 columns,
-// other control characters turned into U+FFFD.
+// other control characters turned into visible stand-ins.
 std::string CleanPreformatted(std::string_view line);
 
 // `text` in capital letters, character by character.

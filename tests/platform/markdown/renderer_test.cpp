@@ -1,0 +1,139 @@
+#include "markdown/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "markdown/text.hpp"
+
+namespace {
+
+// The built-in style, whatever files the working directory holds.
+std::string Render(const std::string& text) {
+  markdown::Renderer renderer{markdown::Style{}};
+  markdown::Result<std::string> out = renderer.Render(text);
+  EXPECT_TRUE(out) << out.error;
+  return out.value.value_or("");
+}
+
+// A rendered document: an empty line, the lines, an empty line.
+std::string Doc(std::initializer_list<const char*> lines) {
+  std::string out = "\n";
+  for (const char* line : lines) out += std::string(line) + "\n";
+  return out + "\n";
+}
+
+struct Case {
+  const char* name;
+  std::string markdown;
+  std::string want;
+};
+
+TEST(RendererTest, RendersEachConstructPlainly) {
+  const Case cases[] = {
+      {"wraps at 76 columns, set in by 2",
+       "The quick brown fox jumps over the lazy dog and keeps running far beyond the hill until "
+       "night falls.",
+       Doc({"  The quick brown fox jumps over the lazy dog and keeps running far beyond the",
+            "  hill until night falls."})},
+      {"soft break joins the lines", "one\ntwo", Doc({"  one two"})},
+      {"hard break keeps them", "one\\\ntwo", Doc({"  one", "  two"})},
+      {"paragraphs", "first\n\nsecond", Doc({"  first", "", "  second"})},
+      {"bullets, nested", "- apples\n- pears\n  - ripe\n- plums",
+       Doc({"  \u2022 apples", "  \u2022 pears", "    \u2022 ripe", "  \u2022 plums"})},
+      {"task list beside a plain item", "* [x] done\n* [ ] open\n* plain",
+       Doc({"  [\u2713] done", "  [ ] open", "  \u2022 plain"})},
+      {"wrapped item text keeps its indent",
+       "- " + std::string(40, 'a') + " " + std::string(40, 'b'),
+       Doc({("  \u2022 " + std::string(40, 'a')).c_str(), ("    " + std::string(40, 'b')).c_str()})},
+      {"loose list", "- one\n\n- two", Doc({"  \u2022 one", "", "  \u2022 two"})},
+      {"ordered lists keep start and delimiter, numbers flush right",
+       "9. nine\n10. ten\n\n1) one",
+       Doc({"   9. nine", "  10. ten", "", "  1) one"})},
+      {"headings keep their level marks", "# Title\n\nSub\n---",
+       Doc({"  # Title", "", "  ## Sub"})},
+      {"emphasis, strong and code spans lose their marks", "*a* **b** `c`", Doc({"  a b c"})},
+      {"strikethrough keeps its marks", "~~old~~ new", Doc({"  ~~old~~ new"})},
+      {"links show their address unless it is their text",
+       "[site](https://example.org) <https://a.b> www.example.com",
+       Doc({"  site (https://example.org) https://a.b www.example.com"})},
+      {"images", "![logo](l.png) ![](x.png)", Doc({"  [image: logo] (l.png) [image] (x.png)"})},
+      {"block quotes, nested", "> quoted\n> text\n\n> > deeper",
+       Doc({"  \u2503 quoted text", "", "  \u2503 \u2503 deeper"})},
+      {"code blocks are set in and never wrapped into words", "```sh\nls\t-l\n```\n\n    indented",
+       Doc({"    ls  -l", "", "    indented"})},
+      {"thematic break spans the text width", "***",
+       Doc({("  " + [] {
+               std::string rule;
+               for (int i = 0; i < 76; ++i) rule += "\u2500";
+               return rule;
+             }()).c_str()})},
+      {"HTML is shown as written", "<div>\nraw\n</div>\n\nan <b>inline</b> tag",
+       Doc({"  <div>", "  raw", "  </div>", "", "  an <b>inline</b> tag"})},
+      {"a word longer than the width stands alone",
+       std::string(90, 'x') + " tail", Doc({("  " + std::string(90, 'x')).c_str(), "  tail"})},
+      {"control characters become visible", "esc \x1b[31m here\n\n```\n\x1b[0m\n```",
+       Doc({"  esc \u241b[31m here", "", "    \u241b[0m"})},
+      {"empty document", "", Doc({})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Render(c.markdown), c.want) << c.name;
+  }
+}
+
+TEST(RendererTest, TablesHaveNoOuterBorderAndWrapLongCells) {
+  // A cell over 30 columns wraps inside its cell; wide and multi-byte
+  // characters are aligned by the columns they take.
+  std::string table =
+      "| Dish | Price | Note |\n"
+      "|------|:-----:|-----:|\n"
+      "| \u4e2d\u83ef\u305d\u3070 | $9 | a very long note that runs past thirty columns |\n"
+      "| caf\u00e9 | $12 | ok |\n";
+  EXPECT_EQ(Render(table), Doc({
+                               "  DISH     \u2502 PRICE \u2502                       NOTE",
+                               "  \u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u253c"
+                               "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u253c"
+                               "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
+                               "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500",
+                               "  \u4e2d\u83ef\u305d\u3070 \u2502  $9   \u2502 a very long note that runs",
+                               "           \u2502       \u2502        past thirty columns",
+                               "  caf\u00e9     \u2502  $12  \u2502                         ok",
+                           }));
+}
+
+TEST(RendererTest, TablesHeaderCapitalsCoverNonAsciiLetters) {
+  EXPECT_EQ(Render("| caf\u00e9 | x |\n|---|---|\n| a | b |"),
+            Doc({"  CAF\u00c9 \u2502 X", "  \u2500\u2500\u2500\u2500\u2500\u253c\u2500\u2500", "  a    \u2502 b"}));
+}
+
+TEST(RendererTest, WideTablesAreNarrowedToTheWidth) {
+  std::string row = "|";
+  std::string rule = "|";
+  for (int c = 0; c < 4; ++c) {
+    row += " " + std::string(30, static_cast<char>('a' + c)) + " |";
+    rule += "---|";
+  }
+  std::string out = Render(row + "\n" + rule + "\n" + row + "\n");
+  std::size_t start = 1;
+  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(markdown::Columns(out.substr(start, end - start)), 78) << out;
+  }
+}
+
+TEST(RendererTest, DeepNestingNeitherCrashesNorLosesText) {
+  std::string quotes(5000, '>');
+  std::string out = Render(quotes + " bottom\n\n" + std::string(3000, '*') + "x" + std::string(3000, '*'));
+  EXPECT_NE(out.find("bottom"), std::string::npos);
+  EXPECT_NE(out.find('x'), std::string::npos);
+  std::string lists;
+  for (int i = 0; i < 400; ++i) lists += std::string(static_cast<std::size_t>(2 * i), ' ') + "- level\n";
+  out = Render(lists + std::string(800, ' ') + "- last");
+  EXPECT_NE(out.find("last"), std::string::npos);
+}
+
+TEST(RendererTest, InvalidUtf8BecomesReplacementCharacters) {
+  EXPECT_EQ(Render("a\xff" "b"), Doc({"  a\ufffdb"}));
+}
+
+}  // namespace
