@@ -1,2 +1,327 @@
-// Placeholder until this package is written.
-namespace { [[maybe_unused]] constexpr int kPlaceholder = 0; }
+#include "cli/command.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "cli/quote.hpp"
+
+namespace cli {
+
+namespace {
+
+constexpr std::size_t kMinNamePadding = 11;
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// Whether a flag word without "=" takes the next word as its value, as far
+// as the walk can tell: it does unless it names a switch in `known`.
+bool HidesNextWord(std::string_view word, const FlagSet& known) {
+  if (word.find('=') != std::string_view::npos) return false;
+  if (StartsWith(word, "--")) {
+    const Flag* flag = known.Find(word.substr(2));
+    return !(flag && !flag->TakesValue());
+  }
+  if (word.size() == 2 && word[0] == '-') {
+    const Flag* flag = known.FindShorthand(word[1]);
+    return !(flag && !flag->TakesValue());
+  }
+  return false;
+}
+
+// The words that are not flags nor flag values, up to a "--".
+std::vector<std::string_view> CommandWords(const std::vector<std::string>& args,
+                                           const FlagSet& known) {
+  std::vector<std::string_view> words;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--") break;
+    if (HidesNextWord(word, known)) {
+      ++i;
+    } else if (!word.empty() && word[0] != '-') {
+      words.push_back(word);
+    }
+  }
+  return words;
+}
+
+// `args` without the first command word equal to `name`.
+std::vector<std::string> WithoutCommandWord(const std::vector<std::string>& args,
+                                            std::string_view name, const FlagSet& known) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--") break;
+    if (HidesNextWord(word, known)) {
+      ++i;
+    } else if (word == name) {
+      std::vector<std::string> rest(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(i));
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      return rest;
+    }
+  }
+  return args;
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' ||
+                           text.back() == '\r' || text.back() == '\v' || text.back() == '\f')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+Streams ProcessStreams() {
+  return {[](std::string_view text) { WriteAll(STDOUT_FILENO, text); },
+          [](std::string_view text) { WriteAll(STDERR_FILENO, text); }};
+}
+
+Command::Command(std::string use, std::string short_text, std::string long_text, Action action)
+    : use_(std::move(use)),
+      short_(std::move(short_text)),
+      long_(std::move(long_text)),
+      action_(std::move(action)) {}
+
+Command::~Command() = default;
+
+void Command::AddCommand(Command& child) {
+  child.parent_ = this;
+  children_.push_back(&child);
+}
+
+std::string_view Command::Name() const {
+  const std::string_view use = use_;
+  return use.substr(0, use.find(' '));
+}
+
+std::string Command::Path() const {
+  if (!parent_) return std::string(Name());
+  return parent_->Path() + " " + std::string(Name());
+}
+
+std::string Command::UseLine() const {
+  std::string line = parent_ ? parent_->Path() + " " + use_ : use_;
+  // Every command has at least its help flag.
+  if (line.find("[flags]") == std::string::npos) line += " [flags]";
+  return line;
+}
+
+const Command& Command::Root() const { return parent_ ? parent_->Root() : *this; }
+
+void Command::AttachHelpCommand() {
+  if (children_.empty() || help_command_) return;
+  const std::string root_name(Name());
+  help_command_ = std::make_unique<Command>(
+      "help [command]", "Help about any command",
+      "Help provides help for any command in the application.\nSimply type " + root_name +
+          " help [path to command] for full details.",
+      [this](const std::vector<std::string>& args, const Streams& io) {
+        const Found found = Find(args);
+        if (!found.command || found.error) {
+          io.err("Unknown help topic " + QuoteBackList(args) + "\n");
+          io.err(UsageText());
+        } else {
+          io.out(found.command->HelpText());
+        }
+        return 0;
+      });
+  AddCommand(*help_command_);
+}
+
+FlagSet Command::WalkFlags() const {
+  FlagSet flags;
+  flags.AddAll(local_);
+  flags.AddAll(persistent_);
+  flags.AddAll(InheritedFlags());
+  return flags;
+}
+
+FlagSet Command::InheritedFlags() const {
+  FlagSet flags;
+  for (const Command* up = parent_; up; up = up->parent_) flags.AddAll(up->persistent_);
+  FlagSet inherited;
+  for (const Flag& flag : flags.All()) {
+    if (!local_.Find(flag.name) && !persistent_.Find(flag.name) && flag.name != "help") {
+      inherited.Add(flag);
+    }
+  }
+  return inherited;
+}
+
+FlagSet Command::OwnFlags() {
+  FlagSet flags;
+  flags.AddAll(local_);
+  flags.AddAll(persistent_);
+  Flag help;
+  help.name = "help";
+  help.shorthand = 'h';
+  help.kind = FlagKind::kSwitch;
+  help.usage = "help for " + std::string(Name());
+  help.on = &help_;
+  flags.Add(std::move(help));
+  return flags;
+}
+
+FlagSet Command::AllFlags() {
+  FlagSet flags = OwnFlags();
+  flags.AddAll(InheritedFlags());
+  return flags;
+}
+
+Command* Command::FindChild(std::string_view name) const {
+  for (Command* child : children_) {
+    if (child->Name() == name) return child;
+  }
+  return nullptr;
+}
+
+bool Command::IsVisible() const {
+  if (parent_ && parent_->help_command_.get() == this) return false;
+  return Runnable() || HasVisibleSubcommands();
+}
+
+bool Command::HasVisibleSubcommands() const {
+  return std::any_of(children_.begin(), children_.end(),
+                     [](const Command* child) { return child->IsVisible(); });
+}
+
+Command::Found Command::Find(const std::vector<std::string>& args) {
+  Command* current = this;
+  std::vector<std::string> rest = args;
+  for (;;) {
+    const FlagSet known = current->WalkFlags();
+    const std::vector<std::string_view> words = CommandWords(rest, known);
+    if (words.empty()) break;
+    Command* child = current->FindChild(words.front());
+    if (!child) break;
+    rest = WithoutCommandWord(rest, child->Name(), known);
+    current = child;
+  }
+  Found found{current, rest, std::nullopt};
+  // Only the root refuses a word it has no subcommand for; below it, the
+  // words are the action's arguments.
+  if (!current->parent_ && !current->children_.empty()) {
+    const std::vector<std::string_view> words = CommandWords(rest, current->WalkFlags());
+    if (!words.empty()) {
+      std::string message =
+          "unknown command " + Quote(words.front()) + " for " + Quote(current->Path());
+      const std::vector<std::string> close = Suggestions(*current, words.front());
+      if (!close.empty()) {
+        message += "\n\nDid you mean this?\n";
+        for (const std::string& name : close) message += "\t" + name + "\n";
+      }
+      found.error = std::move(message);
+    }
+  }
+  return found;
+}
+
+Outcome Command::Execute(const std::vector<std::string>& args, const Streams& io) {
+  AttachHelpCommand();
+  Found found = Find(args);
+  if (found.error) {
+    io.err("Error: " + *found.error + "\n");
+    io.err("Run '" + Path() + " --help' for usage.\n");
+    return {1, found.error};
+  }
+  Command& command = *found.command;
+  std::vector<std::string> positional;
+  if (std::optional<std::string> error = command.AllFlags().Parse(found.args, positional)) {
+    io.err("Error: " + *error + "\n");
+    io.err(command.UsageText() + "\n");
+    return {1, error};
+  }
+  if (command.help_ || !command.Runnable()) {
+    io.out(command.HelpText());
+    return {0, std::nullopt};
+  }
+  if (const auto& startup = Root().startup_) startup();
+  return {command.action_(positional, io), std::nullopt};
+}
+
+std::string Command::HelpText() {
+  std::string text;
+  const std::string description = TrimRight(long_.empty() ? short_ : long_);
+  if (!description.empty()) text = description + "\n\n";
+  if (Runnable() || !children_.empty()) text += UsageText();
+  return text;
+}
+
+std::string Command::UsageText() {
+  const bool listed = HasVisibleSubcommands();
+  std::string text = "Usage:";
+  if (Runnable()) text += "\n  " + UseLine();
+  if (listed) text += "\n  " + Path() + " [command]";
+  if (listed) {
+    std::size_t padding = kMinNamePadding;
+    for (const Command* child : children_) padding = std::max(padding, child->Name().size());
+    std::vector<const Command*> sorted(children_.begin(), children_.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
+    text += "\n\nAvailable Commands:";
+    for (const Command* child : sorted) {
+      if (!child->IsVisible() && child != help_command_.get()) continue;
+      std::string name(child->Name());
+      name.resize(std::max(name.size(), padding), ' ');
+      text += "\n  " + name + " " + child->short_;
+    }
+  }
+  const FlagSet own = OwnFlags();
+  if (!own.Empty()) text += "\n\nFlags:\n" + TrimRight(own.Usages());
+  const FlagSet inherited = InheritedFlags();
+  if (!inherited.Empty()) text += "\n\nGlobal Flags:\n" + TrimRight(inherited.Usages());
+  if (listed) {
+    text += "\n\nUse \"" + Path() + " [command] --help\" for more information about a command.";
+  }
+  text += "\n";
+  return text;
+}
+
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  // One row of the distance table at a time.
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const std::size_t cost = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + cost});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::vector<std::string> Suggestions(const Command& parent, std::string_view word) {
+  std::string lowered(word);
+  for (char& c : lowered) c = Lower(c);
+  std::vector<std::string> close;
+  for (const Command* child : parent.Subcommands()) {
+    if (!child->IsVisible()) continue;
+    std::string name(child->Name());
+    for (char& c : name) c = Lower(c);
+    if (EditDistance(name, lowered) <= 2 || StartsWith(name, lowered)) {
+      close.emplace_back(child->Name());
+    }
+  }
+  return close;
+}
+
+}  // namespace cli
