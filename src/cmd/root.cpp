@@ -1,14 +1,86 @@
 #include "cmd/root.hpp"
 
-#include <cstdio>
+#include <vector>
+
+#include "cmd/add.hpp"
+#include "cmd/init_config.hpp"
+#include "cmd/load.hpp"
 
 namespace cmd {
 
+namespace {
+
+// The closing lines shared by every long description.
+#define VREK_CLOSING_LINES                                                          \
+  "The command-line library under vrek gives a C++ program its commands and flags.\n" \
+  "This application is a tool to generate the needed files\n"                      \
+  "to quickly create a command-line application on that library."
+
+constexpr const char* kRootLong =
+    "A longer description that spans multiple lines and likely contains\n"
+    "examples and usage of using your application. For example:\n"
+    "\n" VREK_CLOSING_LINES;
+
+constexpr const char* kCommandLong =
+    "A longer description that spans multiple lines and likely contains examples\n"
+    "and usage of using your command. For example:\n"
+    "\n" VREK_CLOSING_LINES;
+
+#undef VREK_CLOSING_LINES
+
+// --toggle is accepted and changes nothing.
+bool toggle = false;
+
+int runAdd(const std::vector<std::string>&, const cli::Streams&) { return AddAction(); }
+int runLoad(const std::vector<std::string>&, const cli::Streams&) { return LoadAction(); }
+
+}  // namespace
+
 std::string cfgFile;
 
-int Execute(int, char**) {
-  std::puts("vrek: the command line is not built yet");
-  return 1;
+cli::Command rootCmd("vrek", "A brief description of your application", kRootLong);
+cli::Command addCmd("add", "A brief description of your command", kCommandLong, runAdd);
+cli::Command loadCmd("load", "A brief description of your command", kCommandLong, runLoad);
+
+namespace {
+
+// Builds the tree once at start: add, then load, then the start-up step,
+// then the flags. Nothing here reads a file or the environment.
+bool buildTree() {
+  rootCmd.AddCommand(addCmd);
+  rootCmd.AddCommand(loadCmd);
+  rootCmd.SetStartup(InitConfig);
+
+  cli::Flag config;
+  config.name = "config";
+  config.kind = cli::FlagKind::kText;
+  config.usage = "config file (default is $HOME/.vrek.yaml)";
+  config.text = &cfgFile;
+  rootCmd.PersistentFlags().Add(std::move(config));
+
+  cli::Flag toggleFlag;
+  toggleFlag.name = "toggle";
+  toggleFlag.shorthand = 't';
+  toggleFlag.kind = cli::FlagKind::kSwitch;
+  toggleFlag.usage = "Help message for toggle";
+  toggleFlag.on = &toggle;
+  rootCmd.LocalFlags().Add(std::move(toggleFlag));
+  return true;
+}
+
+[[maybe_unused]] const bool treeBuilt = buildTree();
+
+}  // namespace
+
+int Execute(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const cli::Streams io = cli::ProcessStreams();
+  const cli::Outcome outcome = rootCmd.Execute(args, io);
+  if (outcome.error) {
+    io.out(*outcome.error + "\n");
+    return 1;
+  }
+  return outcome.status;
 }
 
 }  // namespace cmd
