@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "cfg/formats.hpp"
+#include "parse_cases.hpp"
+
+namespace {
+
+using cfg_test::CheckCases;
+
+TEST(HclTest, Grammar) {
+  CheckCases(cfg::ParseHcl, {
+      {"empty", "", true, {}},
+      {"attributes of each kind", "s = \"a/b\"\ni = 42\nn = -7\nf = 1.50\ne = 1e3\nh = 0x10\nt = true\nl = [1, \"x\", [2]]\n",
+       true, {{"s", "a/b"}, {"i", "42"}, {"n", "-7"}, {"f", "1.5"}, {"e", "1000"}, {"h", "16"}, {"t", "true"},
+              {"l", ""}}},
+      {"comments of three kinds", "# a\n// b\n/* c\n d */ k = \"v\" # e\n", true, {{"k", "v"}}},
+      {"keys are lower-cased, quoted keys too", "Hosts_Dir = \"a\"\n\"Other Key\" = 1\n", true,
+       {{"hosts_dir", "a"}, {"other key", "1"}}},
+      {"blocks nest by name and labels", "db { port = 5432 }\nsvc \"web\" \"Main\" { Name = \"x\" }\n", true,
+       {{"db", ""}, {"db.port", "5432"}, {"svc.web.main.name", "x"}}},
+      {"repeated blocks merge", "a { x = 1 }\na { y = 2 }\n", true, {{"a.x", "1"}, {"a.y", "2"}}},
+      {"object values and trailing commas", "o = { a = 1, b = [1, 2,], }\n", true, {{"o.a", "1"}, {"o.b", ""}}},
+      {"escapes and interpolation", "s = \"a\\n\\\"\\u00e9 ${var.x[\"k\"]}\"\n", true,
+       {{"s", "a\n\"\xC3\xA9 ${var.x[\"k\"]}"}}},
+      {"heredoc", "h = <<EOF\nline one\n  two\nEOF\nk = 1\n", true, {{"h", "line one\n  two\n"}, {"k", "1"}}},
+      {"indented heredoc drops the common indent", "h = <<-EOT\n    a\n      b\n    EOT\n", true,
+       {{"h", "a\n  b\n"}}},
+      {"the last of a repeated key wins", "k = 1\nK = 2\n", true, {{"k", "2"}}},
+      {"a bare word value fails", "k = v\n", false, {}},
+      {"a missing value fails", "k =\n", false, {}},
+      {"an unclosed block fails", "b {\n k = 1\n", false, {}},
+      {"a stray closing brace fails", "k = 1\n}\n", false, {}},
+      {"an unterminated string fails", "k = \"abc\n", false, {}},
+      {"an unterminated comment fails", "k = 1 /* open", false, {}},
+      {"an unterminated heredoc fails", "h = <<EOF\ntext\n", false, {}},
+      {"an unclosed list fails", "l = [1, 2\n", false, {}},
+      {"a bad escape fails", "k = \"\\q\"\n", false, {}},
+      {"a number glued to a word fails", "k = 12ab\n", false, {}},
+  });
+}
+
+TEST(HclTest, DeepNestingFailsWithoutRecursingFar) {
+  std::string lists = "k = " + std::string(100000, '[');
+  EXPECT_FALSE(cfg::ParseHcl(lists));
+  std::string blocks;
+  for (int i = 0; i < 100000; ++i) blocks += "a {";
+  EXPECT_FALSE(cfg::ParseHcl(blocks));
+  std::string labels = "a";
+  for (int i = 0; i < 100000; ++i) labels += " b";
+  EXPECT_FALSE(cfg::ParseHcl(labels + " {}"));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "cfg/reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using testing_support::MakeDirs;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+cfg::Reader Searching(const std::string& dir) {
+  cfg::Reader reader;
+  reader.AddConfigPath(dir);
+  reader.SetConfigName(".vrek");
+  return reader;
+}
+
+TEST(ReaderTest, SearchTakesTheFirstExtensionThatIsAFile) {
+  TempDir dir;
+  WriteFile(dir / ".vrek.yaml", "k: yaml\n");
+  WriteFile(dir / ".vrek.ini", "k = ini\n");
+  cfg::Reader yaml_first = Searching(dir.path());
+  ASSERT_TRUE(yaml_first.Read());
+  EXPECT_EQ(yaml_first.GetString("k"), "yaml");
+
+  WriteFile(dir / ".vrek.json", R"({"k": "json"})");
+  cfg::Reader json_first = Searching(dir.path() + "//./");
+  ASSERT_TRUE(json_first.Read());
+  EXPECT_EQ(json_first.GetString("k"), "json");
+  EXPECT_EQ(json_first.ConfigFileUsed(), dir.path() + "/.vrek.json");  // cleaned
+
+  TempDir other;
+  MakeDirs(other / ".vrek.json");  // a directory is passed over
+  WriteFile(other / ".vrek.toml", "k = 'toml'\n");
+  cfg::Reader past_directory = Searching(other.path());
+  ASSERT_TRUE(past_directory.Read());
+  EXPECT_EQ(past_directory.GetString("k"), "toml");
+}
+
+TEST(ReaderTest, NothingFoundOrUnreadable) {
+  TempDir dir;
+  cfg::Reader none = Searching(dir.path());
+  EXPECT_FALSE(none.Read());
+  EXPECT_EQ(none.ConfigFileUsed(), "");
+
+  WriteFile(dir / "settings.YAML", "k: v\n");
+  WriteFile(dir / "settings", "k: v\n");
+  MakeDirs(dir / "folder.yaml");
+  for (const std::string name : {"settings.YAML", "settings", "missing.yaml", "folder.yaml"}) {
+    SCOPED_TRACE(name);
+    cfg::Reader reader;
+    reader.SetConfigFile(dir / name);
+    EXPECT_FALSE(reader.Read());
+    EXPECT_EQ(reader.ConfigFileUsed(), dir / name);
+  }
+}
+
+TEST(ReaderTest, FormatComesFromTheLastElementsExtension) {
+  TempDir dir;
+  WriteFile(dir / "conf/.yaml", "k: v\n");
+  WriteFile(dir / "a.json/plain", R"({"k": "v"})");
+  cfg::Reader dot_yaml;
+  dot_yaml.SetConfigFile(dir / "conf/.yaml");
+  EXPECT_TRUE(dot_yaml.Read());
+  cfg::Reader dir_extension;
+  dir_extension.SetConfigFile(dir / "a.json/plain");
+  EXPECT_FALSE(dir_extension.Read());
+}
+
+TEST(ReaderTest, FailedReadKeepsTheTableAndGoodReadReplacesIt) {
+  TempDir dir;
+  std::string path = dir / "c.yaml";
+  WriteFile(path, "Hosts_Dir: one\nextra: x\n");
+  cfg::Reader reader;
+  reader.SetConfigFile("");  // ignored
+  reader.SetConfigFile(path);
+  ASSERT_TRUE(reader.Read());
+  EXPECT_EQ(reader.GetString("HOSTS_dir"), "one");
+
+  WriteFile(path, "hosts_dir: [unclosed\n");
+  EXPECT_FALSE(reader.Read());
+  EXPECT_EQ(reader.GetString("hosts_dir"), "one");
+
+  WriteFile(path, "hosts_dir: two\n");
+  ASSERT_TRUE(reader.Read());
+  EXPECT_EQ(reader.GetString("hosts_dir"), "two");
+  EXPECT_EQ(reader.GetString("extra"), "");
+}
+
+TEST(ReaderTest, EnvironmentOverridesOnlyOnceSwitchedOn) {
+  TempDir dir;
+  WriteFile(dir / "c.json", R"({"hosts_dir": "file"})");
+  cfg::Reader reader;
+  reader.SetConfigFile(dir / "c.json");
+  ASSERT_TRUE(reader.Read());
+  ScopedEnv env("HOSTS_DIR", "env");
+  EXPECT_EQ(reader.GetString("hosts_dir"), "file");
+  reader.AutomaticEnv();
+  EXPECT_EQ(reader.GetString("Hosts_Dir"), "env");
+  {
+    ScopedEnv empty("HOSTS_DIR", "");
+    EXPECT_EQ(reader.GetString("hosts_dir"), "file");
+  }
+  ScopedEnv unrelated("SCREEN_DIR", "s");
+  EXPECT_EQ(reader.GetString("screen_dir"), "s");
+  EXPECT_EQ(reader.GetString("missing"), "");
+}
+
+}  // namespace
