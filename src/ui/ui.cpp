@@ -1,7 +1,88 @@
 #include "ui/ui.hpp"
 
-namespace ui {
+#include <string_view>
 
-void GraphicUi(const data::HostDetails&) {}  // Placeholder until the viewer is written.
+#include "colour/colour.hpp"
+#include "logger/logger.hpp"
+#include "markdown/renderer.hpp"
+#include "sys/linelog.hpp"
+#include "term/key.hpp"
+#include "term/program.hpp"
+#include "ui/sample.hpp"
+
+namespace ui {
+namespace {
+
+constexpr int kWidth = 78;
+constexpr int kHeight = 20;
+constexpr std::string_view kHelpText = "\n  \u2191/\u2193: Navigate \u2022 q: Quit\n";
+
+// Painted once, at program start, for the terminal's colour profile.
+const std::string kPaintedHelp = colour::Paint(kHelpText, "241");
+
+}  // namespace
+
+term::Cmd example::Init() const { return term::None(); }
+
+std::pair<example, term::Cmd> example::Update(const term::Msg& msg) const {
+  example next = *this;
+  if (const term::WindowSizeMsg* size = msg.As<term::WindowSizeMsg>()) {
+    next.viewport.width = size->width;  // the height stays fixed
+    return {next, term::None()};
+  }
+  const term::Key* key = term::AsKey(msg);
+  if (!key) return {next, term::None()};
+  std::string name = term::KeyName(*key);
+  widgets::Viewport& view = next.viewport;
+  if (name == "q" || name == "ctrl+c") {
+    logger::Logger("[LOG] quitting gui");
+    return {next, term::Quit()};
+  }
+  if (name == "a") {
+    logger::Logger("[LOG] ui update function responding as expected");
+  } else if (name == "down" || name == "j") {
+    view.LineDown(1);
+  } else if (name == "up" || name == "k") {
+    view.LineUp(1);
+  } else if (name == "pgdown" || name == " " || name == "f") {
+    view.PageDown();
+  } else if (name == "pgup" || name == "b") {
+    view.PageUp();
+  } else if (name == "ctrl+d" || name == "d") {
+    view.HalfPageDown();
+  } else if (name == "ctrl+u" || name == "u") {
+    view.HalfPageUp();
+  }
+  return {next, term::None()};
+}
+
+std::string example::View() const { return viewport.View() + helpView(); }
+
+ExampleOrError newExample() {
+  example model;
+  model.viewport.width = kWidth;
+  model.viewport.height = kHeight;
+  markdown::Result<markdown::Renderer> renderer = markdown::Renderer::Make(markdown::kPlainStyle);
+  if (!renderer) return {std::nullopt, renderer.error};
+  markdown::Result<std::string> text = renderer.value->Render(kSampleDocument);
+  if (!text) return {std::nullopt, text.error};
+  model.viewport.SetContent(*text.value);
+  return {std::move(model), {}};
+}
+
+std::string helpView() { return kPaintedHelp; }
+
+void GraphicUi(const data::HostDetails&) {
+  ExampleOrError made = newExample();
+  if (!made.value) {
+    term::Print("could not initialise the screen model: " + made.error + "\n");
+    sys::ExitRestoringTerminal(1);
+  }
+  example model = std::move(*made.value);
+  if (std::optional<std::string> error = term::Run(model)) {
+    term::Print("Bummer, there's been an error: " + *error + "\n");
+    sys::ExitRestoringTerminal(1);
+  }
+}
 
 }  // namespace ui

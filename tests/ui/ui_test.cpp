@@ -1,0 +1,244 @@
+#include "ui/ui.hpp"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "colour/colour.hpp"
+#include "markdown/renderer.hpp"
+#include "support/temp_dir.hpp"
+#include "term/cmd.hpp"
+#include "term/key.hpp"
+#include "term/msg.hpp"
+#include "ui/sample.hpp"
+
+namespace {
+
+using testing_support::MakeDirs;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::TempHome;
+
+constexpr const char* kHelp = "\n  \u2191/\u2193: Navigate \u2022 q: Quit\n";
+
+// The rendered sample document, line by line: its line count L is 39.
+const std::vector<std::string> kSampleLines = {
+    "",
+    "  Today\u2019s Menu",
+    "",
+    "  NAME            \u2502 PRICE \u2502 NOTES",
+    "  \u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
+    "\u253c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u253c"
+    "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
+    "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500",
+    "  Lamb shoulder   \u2502 $26   \u2502 slow-roasted with nonna\u2019s",
+    "                  \u2502       \u2502 herbs",
+    "  Beetroot salad  \u2502 $12   \u2502 vegan",
+    "  Pumpkin soup    \u2502 $9    \u2502 served with rye bread",
+    "  Pan-fried perch \u2502 $22   \u2502 lake catch, lemon butter",
+    "",
+    "  Seasonal Dishes",
+    "",
+    "  NAME               \u2502 PRICE \u2502 NOTES",
+    "  \u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
+    "\u253c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u253c"
+    "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500",
+    "  Wild mushroom tart \u2502 $16   \u2502 foraged nearby",
+    "  Asparagus gratin   \u2502 $15   \u2502 spring only",
+    "  Venison stew       \u2502 $24   \u2502 with juniper",
+    "",
+    "  Desserts",
+    "",
+    "  NAME              \u2502 PRICE \u2502 NOTES",
+    "  \u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
+    "\u253c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u253c"
+    "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
+    "\u2500\u2500\u2500\u2500\u2500\u2500",
+    "  Plum crumble      \u2502 $8    \u2502 the baker's favourite",
+    "  Honey panna cotta \u2502 $7    \u2502 with lavender",
+    "  Chocolate torte   \u2502 $9    \u2502 gluten free",
+    "",
+    "  Every dish is made in-house by our chef, Marta, with vegetables from the",
+    "  valley farms and fish landed at the harbour at dawn.",
+    "",
+    "  Famous guests who dined here:",
+    "",
+    "  [\u2713] Orla Finnegan",
+    "  [\u2713] Tomasz Wierzba",
+    "  [ ] Priya Raman (booked for next Friday)",
+    "",
+    "  Bon app\u00e9tit!",
+    "",
+    "",
+};
+constexpr int kBottom = 18;  // max(0, 39 - 21)
+
+term::Msg KeyOf(const std::string& name) {
+  static const std::vector<std::pair<std::string, term::Key>> keys = {
+      {"up", {term::KeyType::Up, "", false}},
+      {"down", {term::KeyType::Down, "", false}},
+      {"pgup", {term::KeyType::PgUp, "", false}},
+      {"pgdown", {term::KeyType::PgDown, "", false}},
+      {"ctrl+c", {static_cast<term::KeyType>(3), "", false}},
+      {"ctrl+d", {static_cast<term::KeyType>(4), "", false}},
+      {"ctrl+u", {static_cast<term::KeyType>(21), "", false}},
+      {"esc", {term::KeyType::Esc, "", false}},
+      {"enter", {term::KeyType::Enter, "", false}},
+      {"alt+j", {term::KeyType::Runes, "j", true}},
+      {"alt+q", {term::KeyType::Runes, "q", true}},
+  };
+  for (const auto& [key_name, key] : keys) {
+    if (key_name == name) return term::KeyMsg{key};
+  }
+  return term::KeyMsg{{term::KeyType::Runes, name, false}};
+}
+
+ui::example Built() {
+  ui::ExampleOrError made = ui::newExample();
+  EXPECT_TRUE(made.value) << made.error;
+  return made.value.value_or(ui::example{});
+}
+
+ui::example At(int offset) {
+  ui::example model = Built();
+  model.viewport.offset = offset;
+  return model;
+}
+
+// The 20 rows from `offset` and the help line.
+std::string Frame(int offset) {
+  std::string out;
+  for (int i = offset; i < offset + 20; ++i) out += (i > offset ? "\n" : "") + kSampleLines[static_cast<size_t>(i)];
+  return out + ui::helpView();
+}
+
+TEST(SampleTest, TheDocumentIsTheMenuOfTheDay) {
+  EXPECT_EQ(ui::kSampleDocument.size(), 1185u);
+  EXPECT_TRUE(ui::kSampleDocument.starts_with("\nToday\u2019s Menu\n| Name "));
+  EXPECT_TRUE(ui::kSampleDocument.ends_with("\n\nBon app\u00e9tit!\n"));
+}
+
+TEST(SampleTest, RendersToTheGoldenText) {
+  markdown::Renderer renderer{markdown::Style{}};
+  markdown::Result<std::string> out = renderer.Render(ui::kSampleDocument);
+  ASSERT_TRUE(out) << out.error;
+  std::string want;
+  for (size_t i = 0; i < kSampleLines.size(); ++i) want += (i ? "\n" : "") + kSampleLines[i];
+  EXPECT_EQ(*out.value, want);
+}
+
+TEST(ExampleTest, StartsAtTheTopOfTheRenderedDocument) {
+  ui::example model = Built();
+  EXPECT_EQ(model.viewport.width, 78);
+  EXPECT_EQ(model.viewport.height, 20);
+  EXPECT_EQ(model.viewport.offset, 0);
+  EXPECT_EQ(model.viewport.lines, kSampleLines);
+  EXPECT_FALSE(model.Init());
+  EXPECT_EQ(model.View(), Frame(0));
+}
+
+TEST(ExampleTest, KeysMoveTheOffsetClampedAtBothEnds) {
+  struct Case {
+    const char* key;
+    int from;
+    int to;
+  } cases[] = {
+      // At the top nothing moves up.
+      {"up", 0, 0}, {"k", 0, 0}, {"pgup", 0, 0}, {"b", 0, 0}, {"u", 0, 0}, {"ctrl+u", 0, 0},
+      {"down", 0, 1}, {"j", 0, 1}, {"pgdown", 0, kBottom}, {" ", 0, kBottom}, {"f", 0, kBottom},
+      {"d", 0, 10}, {"ctrl+d", 0, 10},
+      // In the middle.
+      {"up", 9, 8}, {"k", 9, 8}, {"down", 9, 10}, {"j", 9, 10}, {"u", 9, 0}, {"ctrl+u", 12, 2},
+      {"d", 5, 15}, {"ctrl+d", 9, kBottom}, {"pgup", 9, 0}, {"b", 9, 0}, {"pgdown", 9, kBottom},
+      // At the bottom offset nothing moves down.
+      {"down", kBottom, kBottom}, {"j", kBottom, kBottom}, {"pgdown", kBottom, kBottom},
+      {" ", kBottom, kBottom}, {"f", kBottom, kBottom}, {"d", kBottom, kBottom},
+      {"ctrl+d", kBottom, kBottom}, {"up", kBottom, kBottom - 1}, {"b", kBottom, 0},
+      // Keys that do nothing.
+      {"esc", 9, 9}, {"alt+j", 9, 9}, {"alt+q", 9, 9}, {"enter", 9, 9}, {"x", 9, 9}, {"J", 9, 9},
+  };
+  for (const Case& c : cases) {
+    auto [next, cmd] = At(c.from).Update(KeyOf(c.key));
+    EXPECT_EQ(next.viewport.offset, c.to) << '"' << c.key << "\" from " << c.from;
+    EXPECT_FALSE(cmd) << c.key;
+    EXPECT_EQ(next.View(), Frame(c.to)) << c.key;
+  }
+}
+
+TEST(ExampleTest, QuitKeysLogAndQuit) {
+  TempHome home;
+  ScopedEnv env("HOME", home.path());
+  for (const char* key : {"q", "ctrl+c"}) {
+    auto [next, cmd] = At(5).Update(KeyOf(key));
+    EXPECT_TRUE(term::IsQuit(cmd)) << key;
+    EXPECT_EQ(next.viewport.offset, 5);
+  }
+  std::string log = home.Log();
+  EXPECT_THAT(log, ::testing::MatchesRegex("(.{20}\\[LOG\\] quitting gui\n){2}"));
+}
+
+TEST(ExampleTest, TheAKeyLogsEachPressAndChangesNothing) {
+  TempHome home;
+  ScopedEnv env("HOME", home.path());
+  ui::example model = At(7);
+  for (int i = 0; i < 2; ++i) {
+    auto [next, cmd] = model.Update(KeyOf("a"));
+    EXPECT_FALSE(cmd);
+    EXPECT_EQ(next.View(), model.View());
+    model = next;
+  }
+  EXPECT_THAT(home.Log(),
+              ::testing::MatchesRegex("(.{20}\\[LOG\\] ui update function responding as expected\n){2}"));
+}
+
+TEST(ExampleTest, WindowSizeChangesTheWidthOnly) {
+  struct Other {};
+  ui::example model = At(3);
+  auto [resized, cmd] = model.Update(term::WindowSizeMsg{120, 5});
+  EXPECT_FALSE(cmd);
+  EXPECT_EQ(resized.viewport.width, 120);
+  EXPECT_EQ(resized.viewport.height, 20);
+  EXPECT_EQ(resized.View(), Frame(3));
+  auto [same, none] = resized.Update(term::Msg(Other{}));
+  EXPECT_FALSE(none);
+  EXPECT_EQ(same.View(), Frame(3));
+}
+
+TEST(ExampleTest, ShortContentStillTakesTwentyRows) {
+  ui::example model = Built();
+  model.viewport.SetContent("one\ntwo");
+  auto [next, cmd] = model.Update(KeyOf("pgdown"));
+  EXPECT_EQ(next.viewport.offset, 0);
+  EXPECT_EQ(next.View(), "one\ntwo" + std::string(18, '\n') + ui::helpView());
+}
+
+TEST(HelpViewTest, IsPaintedWholeInColour241) {
+  EXPECT_EQ(ui::helpView(), colour::Paint(colour::Current(), kHelp, "241"));
+  // Without a colour terminal (as under the test runner) it is the plain text.
+  if (colour::Current() == colour::Profile::None) {
+    EXPECT_EQ(ui::helpView(), kHelp);
+  }
+}
+
+// The child's standard output goes to a file, and its working directory
+// holds a folder named "notty".
+TEST(GraphicUiDeathTest, AStyleThatCannotBeReadEndsTheProcess) {
+  TempDir dir;
+  MakeDirs(dir / "notty");
+  std::string out_path = dir / "stdout";
+  EXPECT_EXIT(
+      {
+        int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        if (::chdir(dir.path().c_str()) == 0) ui::GraphicUi({"secret", "host", "db", "user"});
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(ReadFile(out_path), "could not initialise the screen model: read notty: is a directory\n");
+}
+
+}  // namespace
