@@ -1,0 +1,162 @@
+// `vrek add` from end to end, in a real terminal.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <termios.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "support/process.hpp"
+#include "support/pty_session.hpp"
+#include "support/temp_dir.hpp"
+#include "support/tmux_session.hpp"
+
+namespace {
+
+using testing_support::Exists;
+using testing_support::PtySession;
+using testing_support::ReadFile;
+using testing_support::TempHome;
+using testing_support::TmuxSession;
+using testing_support::VrekArgv;
+using testing_support::VrekEnv;
+
+constexpr const char* kUp = "\x1b[A";
+
+// The terminal is back in its ordinary mode: lines edited and echoed, and the
+// cursor shown again after the last time it was hidden.
+void ExpectTerminalGivenBack(const PtySession& session) {
+  termios mode{};
+  ASSERT_EQ(tcgetattr(session.master_fd(), &mode), 0);
+  EXPECT_TRUE(mode.c_lflag & ICANON);
+  EXPECT_TRUE(mode.c_lflag & ECHO);
+  const std::string& out = session.Output();
+  std::size_t hidden = out.rfind("\x1b[?25l");
+  ASSERT_NE(hidden, std::string::npos);
+  EXPECT_NE(out.find("\x1b[?25h", hidden), std::string::npos);
+}
+
+std::size_t Entries(const std::string& dir) {
+  std::error_code error;
+  auto it = std::filesystem::directory_iterator(dir, error);
+  return error ? 0 : static_cast<std::size_t>(std::distance(it, std::filesystem::directory_iterator()));
+}
+
+TEST(AddE2E, FillAndSubmitWritesTheProfile) {
+  TempHome home;
+  umask(022);
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor("[ Submit ]"));
+  session.Send("prod\tdb.example\tsales\tann\ts3<r&t>\r");
+  session.Send("\r");
+  EXPECT_EQ(session.Wait(), 0);
+  std::string path = home.HostsDir() + "/prod";
+  EXPECT_EQ(ReadFile(path),
+            "{\n \"secret\": \"s3\\u003cr\\u0026t\\u003e\",\n \"hostname\": \"db.example\",\n"
+            " \"databaseName\": \"sales\",\n \"username\": \"ann\"\n}");
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_NE(home.Log().find("[WROTE] configuration file:sales::db.example\n"), std::string::npos);
+  EXPECT_EQ(home.Log().find("s3<r"), std::string::npos) << "the secret is never logged";
+  EXPECT_EQ(session.Output().find("s3<r"), std::string::npos) << "the secret is never echoed";
+  ExpectTerminalGivenBack(session);
+}
+
+TEST(AddE2E, CtrlCWritesNothing) {
+  TempHome home;
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor("[ Submit ]"));
+  session.Send("name\thost\x03");
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_EQ(Entries(home.HostsDir()), 0u);
+  EXPECT_EQ(home.Log().find("[WROTE]"), std::string::npos);
+  ExpectTerminalGivenBack(session);
+}
+
+// Types `name` into the form's first input and submits it from the button.
+void SubmitName(TmuxSession& tmux, const std::string& name) {
+  ASSERT_TRUE(tmux.WaitForScreen("[ Submit ]"));
+  tmux.Type(name);
+  tmux.SendKeys({"Up"});
+  tmux.SendKeys({"Enter"});
+}
+
+TEST(AddE2E, TakenNameThenANewOne) {
+  TempHome home;
+  testing_support::WriteFile(home.HostsDir() + "/old", "keep");
+  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path()));
+  SubmitName(tmux, "old");
+  ASSERT_TRUE(tmux.WaitForScreen("rename your file please"));
+  tmux.Type("new");
+  ASSERT_TRUE(tmux.WaitForScreen("> new"));
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+  EXPECT_EQ(ReadFile(home.HostsDir() + "/old"), "keep");
+  EXPECT_TRUE(Exists(home.HostsDir() + "/new"));
+  std::string screen = tmux.Screen();
+  EXPECT_NE(screen.find("[ Submit ]\nduplicate config name\nrename your file please\n\n> new"),
+            std::string::npos)
+      << screen;
+}
+
+TEST(AddE2E, TakenAgainInTheDialogIsRefusedThenAFreeNameIsWritten) {
+  TempHome home;
+  testing_support::WriteFile(home.HostsDir() + "/old", "keep");
+  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path()));
+  SubmitName(tmux, "old");
+  ASSERT_TRUE(tmux.WaitForScreen("rename your file please"));
+  tmux.Type("old");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForScreen("a profile of this name already exists"));
+  EXPECT_EQ(ReadFile(home.HostsDir() + "/old"), "keep");
+  tmux.Type("2");
+  ASSERT_TRUE(tmux.WaitForScreen("> old2"));
+  EXPECT_EQ(tmux.Screen().find("already exists"), std::string::npos) << "the reason goes at the next key";
+  tmux.SendKeys({"M-Enter"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+  EXPECT_EQ(ReadFile(home.HostsDir() + "/old"), "keep");
+  EXPECT_TRUE(Exists(home.HostsDir() + "/old2"));
+}
+
+TEST(AddE2E, NameLeavingTheHostsDirectoryIsNeverWritten) {
+  TempHome home;
+  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path()));
+  SubmitName(tmux, "../x");
+  ASSERT_TRUE(tmux.WaitForScreen("\"../x\" cannot be used as a file name\nrename your file please"));
+  tmux.Type("../y");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForScreen("this name cannot be used as a file name"));
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+  EXPECT_TRUE(tmux.WaitForScreen("nothing written"));
+  EXPECT_FALSE(Exists(home.path() + "/.vrek/x"));
+  EXPECT_FALSE(Exists(home.path() + "/.vrek/y"));
+  EXPECT_EQ(Entries(home.HostsDir()), 0u);
+  EXPECT_EQ(home.Log().find("[WROTE]"), std::string::npos);
+}
+
+TEST(AddE2E, NoHostsDirectoryEndsWithTheStoresError) {
+  TempHome home(false);
+  testing_support::WriteFile(home.path() + "/.vrek.yaml", "logs_dir: .vrek/logs\n");
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor("[ Submit ]"));
+  session.Send(std::string("a") + kUp + "\r");
+  EXPECT_EQ(session.Wait(), 1);
+  EXPECT_FALSE(Exists(home.HostsDir()));
+  EXPECT_NE(home.Log().find("[WROTE] configuration file:::\n"), std::string::npos);
+  EXPECT_NE(home.Log().find("unable to create file: " + home.HostsDir() + "/a\n"), std::string::npos);
+  ExpectTerminalGivenBack(session);
+}
+
+TEST(AddE2E, NoTerminal) {
+  TempHome home;
+  testing_support::ProcessResult result = testing_support::RunVrek({"add"}, VrekEnv(home.path()));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out.rfind("could not start program: ", 0), 0u) << result.out;
+  EXPECT_EQ(Entries(home.HostsDir()), 0u);
+}
+
+}  // namespace
