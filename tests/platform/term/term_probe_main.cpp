@@ -4,6 +4,8 @@
 //   f: fatal error   p: print a notice   t: start a 50 ms tick chain of 3
 // The nested screen shows its own keys and quits on q.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -80,6 +82,8 @@ struct Probe {
 }  // namespace
 
 int main() {
+  std::printf("probe pid=%d\n", static_cast<int>(getpid()));
+  std::fflush(stdout);
   Probe probe;
   if (auto error = term::Run(probe)) {
     std::printf("run error: %s\n", error->c_str());

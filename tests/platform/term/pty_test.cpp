@@ -1,0 +1,243 @@
+// Runs of the event loop on a real pseudo-terminal, driven through the probe
+// screen program (term_probe_main.cpp).
+
+#include <signal.h>
+#include <termios.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "support/process.hpp"
+#include "support/pty_session.hpp"
+#include "support/tmux_session.hpp"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using testing_support::PtySession;
+
+const testing_support::Environment kEnv = {{"PATH", "/usr/bin:/bin"}, {"TERM", "xterm-256color"}};
+
+// The probe under a shell that records the terminal's settings before and
+// after it, and its exit status.
+std::vector<std::string> Wrapped(const std::string& before_probe = "") {
+  return {"/bin/sh", "-c",
+          "echo \"before=$(stty -g)\"; " + before_probe +
+              "\"$0\"; echo \"status=$?\"; echo \"after=$(stty -g)\"",
+          TERM_PROBE};
+}
+
+std::string Field(const std::string& output, const std::string& name) {
+  std::smatch match;
+  if (!std::regex_search(output, match, std::regex(name + "=([^\r\n]*)"))) return "<none>";
+  return match[1];
+}
+
+int ProbePid(const std::string& output) { return std::stoi(Field(output, "probe pid")); }
+
+// The settings of the pty as the program on it has them now.
+termios Mode(const PtySession& pty) {
+  termios mode{};
+  tcgetattr(pty.master_fd(), &mode);
+  return mode;
+}
+
+// Waits until the output past its first `from` bytes contains `text`.
+bool WaitForAfter(PtySession& pty, const std::string& text, size_t from) {
+  for (int i = 0; i < 200; ++i) {
+    if (pty.Output().find(text, from) != std::string::npos) return true;
+    pty.WaitFor("\x01never\x01", std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+void ExpectRestored(const std::string& output) {
+  EXPECT_NE(Field(output, "before"), "<none>");
+  EXPECT_EQ(Field(output, "before"), Field(output, "after"));
+  // The cursor was hidden while the screen ran and is shown after the last hide.
+  size_t hide = output.rfind("\x1b[?25l");
+  ASSERT_NE(hide, std::string::npos);
+  EXPECT_NE(output.find("\x1b[?25h", hide), std::string::npos);
+}
+
+TEST(TerminalRun, SetsRawModeAndGivesTheTerminalBack) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  termios raw = Mode(pty);
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+  EXPECT_NE(raw.c_oflag & OPOST, 0u) << "output processing stays on";
+
+  pty.Send("a\x03q");  // ctrl+c arrives as a key, not as a signal
+  ASSERT_TRUE(pty.WaitFor("status="));
+  pty.Wait();
+  EXPECT_THAT(pty.Output(), HasSubstr("run ended: [a][ctrl+c][q]"));
+  EXPECT_EQ(Field(pty.Output(), "status"), "0");
+  ExpectRestored(pty.Output());
+}
+
+TEST(TerminalRun, DeliversKeysTicksAndSizes) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  // A lone ESC after its wait, ESC with a character as Alt, a sequence as one key.
+  pty.Send("\x1b");
+  ASSERT_TRUE(pty.WaitFor("[esc]"));
+  pty.Send("\x1bx\x1b[1;3A\xc3\xa9");
+  ASSERT_TRUE(pty.WaitFor("[alt+x][alt+up][\xc3\xa9]"));
+  pty.Send("t");
+  EXPECT_TRUE(pty.WaitFor("ticks=3"));
+  pty.Resize(30, 100);
+  EXPECT_TRUE(pty.WaitFor("size=100x30"));
+  pty.Send("q");
+  ASSERT_TRUE(pty.WaitFor("after="));
+  EXPECT_THAT(pty.Output(), HasSubstr("run ended: [esc][alt+x][alt+up][\xc3\xa9][t][q]"));
+}
+
+TEST(TerminalRun, NestedRunTakesTheKeyboardAndHandsItBack) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  pty.Send("n");
+  ASSERT_TRUE(pty.WaitFor("inner keys: "));
+  pty.Send("ab");
+  ASSERT_TRUE(pty.WaitFor("inner keys: [a][b]"));
+  termios inner = Mode(pty);
+  EXPECT_EQ(inner.c_lflag & (ECHO | ICANON), 0u);
+  pty.Send("q");
+  ASSERT_TRUE(pty.WaitFor("(inner done:[a][b][q])"));
+  // Back in the outer run, still in raw mode.
+  EXPECT_EQ(Mode(pty).c_lflag & (ECHO | ICANON), 0u);
+  pty.Send("zq");
+  ASSERT_TRUE(pty.WaitFor("after="));
+  EXPECT_THAT(pty.Output(), HasSubstr("run ended: [n](inner done:[a][b][q])[z][q]"));
+  ExpectRestored(pty.Output());
+}
+
+TEST(TerminalRun, KeysTypedAheadOfANestedRunGoToIt) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  pty.Send("nabq");
+  ASSERT_TRUE(pty.WaitFor("(inner done:[a][b][q])"));
+  pty.Send("q");
+  ASSERT_TRUE(pty.WaitFor("after="));
+  EXPECT_THAT(pty.Output(), HasSubstr("run ended: [n](inner done:[a][b][q])[q]"));
+}
+
+TEST(TerminalRun, AFailingStepIsCaughtAndTheTerminalRestored) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  pty.Send("x");
+  ASSERT_TRUE(pty.WaitFor("after="));
+  EXPECT_THAT(pty.Output(), HasSubstr("caught a failure, restoring the terminal: probe step failed\r\n"));
+  // The run returned as after a quit: no error, the state before the failing step.
+  EXPECT_THAT(pty.Output(), HasSubstr("run ended: \r\n"));
+  EXPECT_EQ(Field(pty.Output(), "status"), "0");
+  ExpectRestored(pty.Output());
+}
+
+TEST(TerminalRun, AFatalErrorRestoresTheTerminal) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  pty.Send("n");  // from inside a nested run: the outermost mode comes back
+  ASSERT_TRUE(pty.WaitFor("inner keys: "));
+  pty.Send("q");
+  ASSERT_TRUE(pty.WaitFor("inner done"));
+  pty.Send("f");
+  ASSERT_TRUE(pty.WaitFor("after="));
+  EXPECT_THAT(pty.Output(), HasSubstr("probe fatal"));
+  EXPECT_EQ(Field(pty.Output(), "status"), "1");
+  ExpectRestored(pty.Output());
+}
+
+TEST(TerminalRun, EndingSignalsRestoreTheTerminal) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    PtySession pty(Wrapped(), kEnv);
+    ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+    ::kill(ProbePid(pty.Output()), sig);
+    ASSERT_TRUE(pty.WaitFor("after=")) << sig;
+    EXPECT_EQ(Field(pty.Output(), "status"), std::to_string(128 + sig));
+    ExpectRestored(pty.Output());
+  }
+}
+
+TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  int pid = ProbePid(pty.Output());
+  size_t drawn = pty.Output().size();
+  ::kill(pid, SIGTSTP);
+  ASSERT_TRUE(pty.WaitFor("\x1b[?25h"));
+  for (int i = 0; i < 100 && (Mode(pty).c_lflag & ECHO) == 0; ++i) usleep(20000);
+  EXPECT_NE(Mode(pty).c_lflag & ECHO, 0u);
+
+  ::kill(pid, SIGCONT);
+  for (int i = 0; i < 100 && (Mode(pty).c_lflag & ECHO) != 0; ++i) usleep(20000);
+  EXPECT_EQ(Mode(pty).c_lflag & ECHO, 0u);
+  // The frame is drawn again after the continue.
+  EXPECT_TRUE(WaitForAfter(pty, "probe size=80x24", drawn));
+  pty.Send("q");
+  ASSERT_TRUE(pty.WaitFor("after="));
+  ExpectRestored(pty.Output());
+}
+
+TEST(TerminalRun, StandardOutputNotATerminalIsAnError) {
+  testing_support::ProcessResult result = testing_support::RunProcess({TERM_PROBE}, kEnv, "q");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.out, HasSubstr("run error: read terminal size: inappropriate ioctl for device"));
+  EXPECT_THAT(result.out, Not(HasSubstr("\x1b")));  // nothing was drawn or changed
+}
+
+TEST(TerminalRun, KeysFromAPipeComeWithoutAModeChange) {
+  {
+    PtySession pty(Wrapped("printf 'abq' | "), kEnv);
+    ASSERT_TRUE(pty.WaitFor("after="));
+    EXPECT_THAT(pty.Output(), HasSubstr("run ended: [a][b][q]"));
+    ExpectRestored(pty.Output());
+  }
+  {
+    // The end of the input ends the run with an error.
+    PtySession pty(Wrapped("printf 'ab' | "), kEnv);
+    ASSERT_TRUE(pty.WaitFor("after="));
+    EXPECT_THAT(pty.Output(), HasSubstr("run error: read input: end of file"));
+    EXPECT_EQ(Field(pty.Output(), "status"), "1");
+  }
+  {
+    PtySession pty(Wrapped("printf 'a\\377q' | "), kEnv);
+    ASSERT_TRUE(pty.WaitFor("after="));
+    EXPECT_THAT(pty.Output(), HasSubstr("run error: decode input: invalid UTF-8"));
+  }
+}
+
+// What a person sees: frames drawn in place, a notice printed below the frame
+// with later frames below it, the nested screen below the outer one.
+TEST(TerminalScreen, DrawsInPlaceAndBelowNoticesAndNestedRuns) {
+  testing_support::TmuxSession tmux({TERM_PROBE}, kEnv);
+  ASSERT_TRUE(tmux.WaitForScreen("probe size=80x24"));
+  tmux.Type("ab");
+  ASSERT_TRUE(tmux.WaitForScreen("keys: [a][b]"));
+  tmux.Type("p");
+  ASSERT_TRUE(tmux.WaitForScreen("keys: [a][b][p]"));
+  tmux.Type("n");
+  ASSERT_TRUE(tmux.WaitForScreen("inner keys:"));
+  tmux.Type("kq");
+  ASSERT_TRUE(tmux.WaitForScreen("(inner done:[k][q])"));
+  tmux.Type("q");
+  ASSERT_EQ(tmux.WaitExit(), 0);
+  std::string screen = tmux.Screen();
+  const std::string expected =
+      "probe size=80x24 ticks=0\n"
+      "keys: [a][b]\n"
+      "a printed notice\n"
+      "probe size=80x24 ticks=0\n"
+      "keys: [a][b][p]\n"
+      "inner keys: [k][q]\n"
+      "probe size=80x24 ticks=0\n"
+      "keys: [a][b][p][n](inner done:[k][q])[q]\n"
+      "run ended: [a][b][p][n](inner done:[k][q])[q]\n";
+  EXPECT_THAT(screen, HasSubstr(expected)) << screen;
+}
+
+}  // namespace
