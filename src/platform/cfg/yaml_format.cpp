@@ -110,11 +110,13 @@ class Converter {
   Table Map(const YAML::Node& map, int depth) {
     if (depth >= kMaxDepth) throw TooMuch{};
     Table table;
-    for (auto it = map.begin(); it != map.end(); ++it) {
+    for (const auto& entry : map) {
       Spend();
-      const YAML::Node& key = it->first;
+      // Copies: the iterator hands out a pair that lives only until the next step.
+      YAML::Node key = entry.first;
+      YAML::Node value = entry.second;
       if (!key.IsScalar()) continue;  // a complex key cannot be looked up
-      Put(table, key.Scalar(), Value(it->second, depth));
+      Put(table, key.Scalar(), Value(value, depth));
     }
     return table;
   }
