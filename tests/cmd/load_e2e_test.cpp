@@ -1,0 +1,244 @@
+// `vrek load` from end to end, in a real terminal: the host chooser, the
+// viewer it opens, and how the process ends.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/process.hpp"
+#include "support/pty_session.hpp"
+#include "support/temp_dir.hpp"
+#include "support/tmux_session.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::MakeDirs;
+using testing_support::PtySession;
+using testing_support::TempHome;
+using testing_support::TmuxSession;
+using testing_support::VrekArgv;
+using testing_support::VrekEnv;
+using testing_support::WriteFile;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kHelp = "j/k, up/down: select \xE2\x80\xA2 enter: choose \xE2\x80\xA2 q, esc: quit";
+constexpr const char* kViewerHelp = "q: Quit";
+
+void WriteProfile(const TempHome& home, const std::string& name) {
+  WriteFile(home.HostsDir() + "/" + name,
+            "{\n \"secret\": \"s\",\n \"hostname\": \"db.example\",\n \"databaseName\": \"sales\",\n"
+            " \"username\": \"ann\"\n}");
+}
+
+// The activity log's messages, without their date and time headings.
+std::vector<std::string> LogMessages(const TempHome& home) {
+  std::vector<std::string> messages;
+  const std::string log = home.Log();
+  std::string::size_type start = 0;
+  while (start < log.size()) {
+    auto end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    const auto heading = line.find(' ', line.find(' ') + 1);  // "YYYY/MM/DD HH:MM:SS "
+    messages.push_back(heading == std::string::npos ? line : line.substr(heading + 1));
+    start = end + 1;
+  }
+  return messages;
+}
+
+int Count(const std::vector<std::string>& messages, const std::string& message) {
+  return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+}
+
+// The screen's lines that hold a row of the list.
+std::vector<std::string> ListRows(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::string::size_type start = 0;
+  while (start < screen.size()) {
+    auto end = screen.find('\n', start);
+    if (end == std::string::npos) end = screen.size();
+    const std::string line = screen.substr(start, end - start);
+    if (line.rfind("[x] ", 0) == 0 || line.rfind("[ ] ", 0) == 0) rows.push_back(line);
+    start = end + 1;
+  }
+  return rows;
+}
+
+// The terminal is back in its ordinary mode: lines edited and echoed, and the
+// cursor shown again after the last time it was hidden.
+void ExpectTerminalGivenBack(const PtySession& session) {
+  termios mode{};
+  ASSERT_EQ(tcgetattr(session.master_fd(), &mode), 0);
+  EXPECT_TRUE(mode.c_lflag & ICANON);
+  EXPECT_TRUE(mode.c_lflag & ECHO);
+  const std::string& out = session.Output();
+  const std::size_t hidden = out.rfind("\x1b[?25l");
+  ASSERT_NE(hidden, std::string::npos);
+  EXPECT_NE(out.find("\x1b[?25h", hidden), std::string::npos);
+}
+
+TEST(LoadE2E, ChoosingOpensTheViewerAndLeavingItEndsTheRun) {
+  TempHome home;
+  for (const char* name : {"alpha", "beta", "gamma"}) WriteProfile(home, name);
+  TmuxSession tmux(VrekArgv({"load"}), VrekEnv(home.path()), 60, 80);
+  ASSERT_TRUE(tmux.WaitForScreen(kHelp));
+  std::string screen = tmux.Screen();
+  EXPECT_THAT(screen, HasSubstr("choose db to load, \"l\" or enter will load your choice\n\n\n"));
+  std::vector<std::string> rows = ListRows(screen);
+  ASSERT_EQ(rows.size(), 3u) << screen;
+  EXPECT_EQ(rows[0].substr(0, 4), "[x] ");
+  std::vector<std::string> names;
+  for (const std::string& row : rows) names.push_back(row.substr(4));
+  EXPECT_THAT(names, ::testing::UnorderedElementsAre("alpha", "beta", "gamma"));
+
+  tmux.SendKeys({"Down"});
+  ASSERT_TRUE(tmux.WaitForScreen("[x] " + names[1]));
+  EXPECT_THAT(tmux.Screen(), HasSubstr("[ ] " + names[0]));
+  tmux.SendKeys({"k", "j", "Enter"});
+  ASSERT_TRUE(tmux.WaitForScreen(kViewerHelp));
+  // The chooser's last frame stays above the viewer.
+  screen = tmux.Screen();
+  const auto chooser_row = screen.find("[x] " + names[1] + "\n");
+  EXPECT_NE(chooser_row, std::string::npos) << screen;
+  EXPECT_LT(chooser_row, screen.find(kViewerHelp)) << screen;
+
+  const std::string before = tmux.Screen();
+  tmux.SendKeys({"j", "j", "j"});
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (tmux.Screen() == before && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(30ms);
+  }
+  EXPECT_NE(tmux.Screen(), before) << "the viewer scrolls";
+  tmux.SendKeys({"q"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+
+  const std::vector<std::string> log = LogMessages(home);
+  const auto started = std::find(log.begin(), log.end(), "[LOG] is test: false");
+  ASSERT_NE(started, log.end()) << home.Log();
+  EXPECT_NE(std::find(started, log.end(), "[LOG] quitting gui"), log.end()) << home.Log();
+  EXPECT_EQ(Count(log, "[LOG] leaving vrek"), 0) << home.Log();
+}
+
+TEST(LoadE2E, QuitKeysSayFarewellAndExitZero) {
+  for (const std::string key : {"q", "\x1b", "\x03"}) {
+    TempHome home;
+    WriteProfile(home, "only");
+    PtySession session(VrekArgv({"load"}), VrekEnv(home.path(), {{"TERM", "dumb"}}));
+    ASSERT_TRUE(session.WaitFor(kHelp));
+    EXPECT_THAT(session.Output(), HasSubstr("[x] only"));
+    session.Send(key);
+    EXPECT_EQ(session.Wait(), 0) << int(key[0]);
+    EXPECT_THAT(session.Output(), HasSubstr("leaving vrek..."));
+    EXPECT_EQ(Count(LogMessages(home), "[LOG] leaving vrek"), 1) << home.Log();
+    EXPECT_EQ(Count(LogMessages(home), "[LOG] quitting gui"), 0) << home.Log();
+    ExpectTerminalGivenBack(session);
+  }
+}
+
+TEST(LoadE2E, EmptyListIgnoresChoosingAndTheCountdownMoves) {
+  TempHome home;
+  TmuxSession tmux(VrekArgv({"load"}), VrekEnv(home.path()));
+  ASSERT_TRUE(tmux.WaitForScreen("menu exits in 60 seconds"));
+  EXPECT_THAT(tmux.Screen(), HasSubstr("your choice\n\n\n\nmenu exits in 60 seconds\n\n"));
+  tmux.SendKeys({"Enter", "l", "j", "k"});
+  ASSERT_TRUE(tmux.WaitForScreen("menu exits in 58 seconds", 4s));
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+  EXPECT_EQ(Count(LogMessages(home), "[LOG] leaving vrek"), 1) << home.Log();
+}
+
+TEST(LoadE2E, LongListIsWindowedAroundTheSelection) {
+  TempHome home;
+  for (int i = 0; i < 40; ++i) WriteProfile(home, "db" + std::to_string(100 + i));
+  TmuxSession tmux(VrekArgv({"load"}), VrekEnv(home.path()), 20, 80);
+  ASSERT_TRUE(tmux.WaitForScreen(kHelp));
+  EXPECT_EQ(ListRows(tmux.Screen()).size(), 13u) << tmux.Screen();
+  for (int i = 0; i < 30; ++i) tmux.SendKeys({"j"});
+  // After 30 moves the selection has scrolled the window to its last row.
+  std::string screen;
+  for (int tries = 0; tries < 100; ++tries) {
+    screen = tmux.Screen();
+    const std::vector<std::string> rows = ListRows(screen);
+    if (rows.size() == 13u && rows.back().rfind("[x] ", 0) == 0) break;
+    std::this_thread::sleep_for(30ms);
+  }
+  const std::vector<std::string> rows = ListRows(screen);
+  ASSERT_EQ(rows.size(), 13u) << screen;
+  EXPECT_EQ(rows.back().substr(0, 4), "[x] ") << screen;
+  EXPECT_EQ(screen.rfind("choose db to load", 0), 0u) << "the title stays at the top:\n" << screen;
+  EXPECT_THAT(screen, HasSubstr(kHelp));
+  tmux.SendKeys({"q"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+}
+
+TEST(LoadE2E, ControlCharactersInNamesAreShownSafelyAndTheRealNameIsRead) {
+  TempHome home;
+  WriteProfile(home, "two\nlines\x1b[31m");
+  PtySession session(VrekArgv({"load"}), VrekEnv(home.path(), {{"TERM", "dumb"}}));
+  ASSERT_TRUE(session.WaitFor(kHelp));
+  EXPECT_THAT(session.Output(), HasSubstr("[x] two\xE2\x90\x8Alines\xE2\x90\x9B[31m\r"));
+  EXPECT_THAT(session.Output(), Not(HasSubstr("\x1b[31m")));
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitFor(kViewerHelp));
+  session.Send("q");
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_EQ(Count(LogMessages(home), "[LOG] quitting gui"), 1) << home.Log();
+}
+
+TEST(LoadE2E, ChoosingADirectoryEndsWithStatusOne) {
+  TempHome home;
+  MakeDirs(home.HostsDir() + "/folder");
+  PtySession session(VrekArgv({"load"}), VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor(kHelp));
+  session.Send("\r");
+  EXPECT_EQ(session.Wait(), 1);
+  EXPECT_THAT(home.Log(), HasSubstr("[ERROR] unable to find this filepath: read " + home.HostsDir() +
+                                    "/folder: is a directory\n"));
+  ExpectTerminalGivenBack(session);
+}
+
+TEST(LoadE2E, OutputThatIsNotATerminalEndsWithStatusOne) {
+  TempHome home;
+  WriteProfile(home, "only");
+  const testing_support::ProcessResult result = testing_support::RunVrek({"load"}, VrekEnv(home.path()));
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> log = LogMessages(home);
+  ASSERT_GE(log.size(), 2u) << home.Log();
+  EXPECT_EQ(log[log.size() - 2], "[LOG] is test: false");
+  EXPECT_EQ(log.back(), "[ERROR] tea error occured");
+}
+
+TEST(LoadE2E, UntouchedChooserEndsAfterSixtyOneSeconds) {
+  if (std::getenv("VREK_SLOW_TESTS") == nullptr) {
+    GTEST_SKIP() << "takes a minute; set VREK_SLOW_TESTS to run it";
+  }
+  TempHome home;
+  WriteProfile(home, "only");
+  const auto start = std::chrono::steady_clock::now();
+  PtySession session(VrekArgv({"load"}), VrekEnv(home.path(), {{"TERM", "dumb"}}));
+  ASSERT_TRUE(session.WaitFor("menu exits in 0 seconds", 70s));
+  const auto at_zero = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(session.Output().find("leaving vrek..."), std::string::npos);
+  ASSERT_TRUE(session.WaitFor("leaving vrek...", 5s));
+  const auto at_end = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_GE(at_zero, 59.5s);
+  EXPECT_GE(at_end, 60.5s);
+  EXPECT_LE(at_end, 63s);
+  for (int tic = 60; tic >= 0; --tic) {
+    EXPECT_THAT(session.Output(), HasSubstr("menu exits in " + std::to_string(tic) + " seconds"));
+  }
+  EXPECT_EQ(Count(LogMessages(home), "[LOG] leaving vrek"), 1) << home.Log();
+  ExpectTerminalGivenBack(session);
+}
+
+}  // namespace
