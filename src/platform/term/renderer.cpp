@@ -58,6 +58,15 @@ std::string CutToWidth(std::string_view line, int width) {
       ++i;
       continue;
     }
+    if (b < 0x80) {  // plain ASCII, the common case: one column
+      if (!full && columns + 1 > width) full = true;
+      if (!full) {
+        out.push_back(static_cast<char>(b));
+        ++columns;
+      }
+      ++i;
+      continue;
+    }
     utf8proc_int32_t code = 0;
     utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(line.data() + i),
                                           static_cast<utf8proc_ssize_t>(line.size() - i), &code);

@@ -76,6 +76,9 @@ TEST(TerminalRun, SetsRawModeAndGivesTheTerminalBack) {
   ASSERT_TRUE(pty.WaitFor("status="));
   pty.Wait();
   EXPECT_THAT(pty.Output(), HasSubstr("run ended: [a][ctrl+c][q]"));
+  // View once at the start and once after each of the four updates (the
+  // start size and three keys), never more.
+  EXPECT_EQ(Field(pty.Output(), "views"), "5");
   EXPECT_EQ(Field(pty.Output(), "status"), "0");
   ExpectRestored(pty.Output());
 }
@@ -88,13 +91,14 @@ TEST(TerminalRun, DeliversKeysTicksAndSizes) {
   ASSERT_TRUE(pty.WaitFor("[esc]"));
   pty.Send("\x1bx\x1b[1;3A\xc3\xa9");
   ASSERT_TRUE(pty.WaitFor("[alt+x][alt+up][\xc3\xa9]"));
-  pty.Send("t");
+  pty.Send("b");
+  EXPECT_TRUE(pty.WaitFor("tasks=1"));
   EXPECT_TRUE(pty.WaitFor("ticks=3"));
   pty.Resize(30, 100);
   EXPECT_TRUE(pty.WaitFor("size=100x30"));
   pty.Send("q");
   ASSERT_TRUE(pty.WaitFor("after="));
-  EXPECT_THAT(pty.Output(), HasSubstr("run ended: [esc][alt+x][alt+up][\xc3\xa9][t][q]"));
+  EXPECT_THAT(pty.Output(), HasSubstr("run ended: [esc][alt+x][alt+up][\xc3\xa9][b][q]"));
 }
 
 TEST(TerminalRun, NestedRunTakesTheKeyboardAndHandsItBack) {
@@ -216,10 +220,10 @@ TEST(TerminalRun, KeysFromAPipeComeWithoutAModeChange) {
 TEST(TerminalScreen, DrawsInPlaceAndBelowNoticesAndNestedRuns) {
   testing_support::TmuxSession tmux({TERM_PROBE}, kEnv);
   ASSERT_TRUE(tmux.WaitForScreen("probe size=80x24"));
-  tmux.Type("ab");
-  ASSERT_TRUE(tmux.WaitForScreen("keys: [a][b]"));
+  tmux.Type("ac");
+  ASSERT_TRUE(tmux.WaitForScreen("keys: [a][c]"));
   tmux.Type("p");
-  ASSERT_TRUE(tmux.WaitForScreen("keys: [a][b][p]"));
+  ASSERT_TRUE(tmux.WaitForScreen("keys: [a][c][p]"));
   tmux.Type("n");
   ASSERT_TRUE(tmux.WaitForScreen("inner keys:"));
   tmux.Type("kq");
@@ -229,14 +233,14 @@ TEST(TerminalScreen, DrawsInPlaceAndBelowNoticesAndNestedRuns) {
   std::string screen = tmux.Screen();
   const std::string expected =
       "probe size=80x24 ticks=0\n"
-      "keys: [a][b]\n"
+      "keys: [a][c]\n"
       "a printed notice\n"
       "probe size=80x24 ticks=0\n"
-      "keys: [a][b][p]\n"
+      "keys: [a][c][p]\n"
       "inner keys: [k][q]\n"
       "probe size=80x24 ticks=0\n"
-      "keys: [a][b][p][n](inner done:[k][q])[q]\n"
-      "run ended: [a][b][p][n](inner done:[k][q])[q]\n";
+      "keys: [a][c][p][n](inner done:[k][q])[q]\n"
+      "run ended: [a][c][p][n](inner done:[k][q])[q]\n";
   EXPECT_THAT(screen, HasSubstr(expected)) << screen;
 }
 

@@ -2,6 +2,7 @@
 // got, and a few keys make it do what the tests look at.
 //   q: quit   n: run a nested screen   x: throw from Update
 //   f: fatal error   p: print a notice   t: start a 50 ms tick chain of 3
+//   b: a batch of a background task, an empty command and a tick chain
 // The nested screen shows its own keys and quits on q.
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "sys/linelog.hpp"
 #include "term/program.hpp"
@@ -17,6 +19,10 @@
 namespace {
 
 struct TickMsg {};
+struct TaskDoneMsg {};
+
+// How often View was called, over all screens.
+int g_views = 0;
 
 struct Inner {
   std::string keys;
@@ -38,7 +44,7 @@ struct Probe {
   std::string keys;
   std::string size = "?";
   int ticks = 0;
-  int views = 0;
+  int tasks = 0;
 
   term::Cmd Init() const { return term::None(); }
 
@@ -46,6 +52,10 @@ struct Probe {
     Probe next = *this;
     if (const auto* size = msg.As<term::WindowSizeMsg>()) {
       next.size = std::to_string(size->width) + "x" + std::to_string(size->height);
+      return {next, term::None()};
+    }
+    if (msg.As<TaskDoneMsg>()) {
+      next.tasks++;
       return {next, term::None()};
     }
     if (msg.As<TickMsg>()) {
@@ -62,6 +72,13 @@ struct Probe {
     if (name == "f") sys::Fatal("probe fatal");
     if (name == "p") term::Print("a printed notice\n");
     if (name == "t") return {next, Tick()};
+    if (name == "b") {
+      term::Cmd task = term::Task([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return term::Msg(TaskDoneMsg{});
+      });
+      return {next, term::Batch({std::move(task), term::None(), Tick()})};
+    }
     if (name == "n") {
       Inner inner;
       if (auto error = term::Run(inner)) std::printf("inner error: %s\n", error->c_str());
@@ -71,7 +88,10 @@ struct Probe {
   }
 
   std::string View() const {
-    return "probe size=" + size + " ticks=" + std::to_string(ticks) + "\nkeys: " + keys + "\n";
+    ++g_views;
+    std::string frame = "probe size=" + size + " ticks=" + std::to_string(ticks);
+    if (tasks > 0) frame += " tasks=" + std::to_string(tasks);
+    return frame + "\nkeys: " + keys + "\n";
   }
 
   static term::Cmd Tick() {
@@ -89,6 +109,6 @@ int main() {
     std::printf("run error: %s\n", error->c_str());
     return 1;
   }
-  std::printf("run ended: %s\n", probe.keys.c_str());
+  std::printf("run ended: %s\nviews=%d\n", probe.keys.c_str(), g_views);
   return 0;
 }
