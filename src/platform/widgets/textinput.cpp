@@ -22,17 +22,21 @@ int NextId() {
   return next++;
 }
 
-// What a single line can hold: a tab becomes a blank, line breaks and other
-// control characters are dropped (a pasted text may hold any of them).
+// What a single line can hold: a tab becomes a blank; line breaks and the
+// other C0 and C1 control characters are dropped (a pasted text may hold any
+// of them, and drawn raw they would move the cursor or start a sequence).
 std::string SingleLine(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (c == '\t') {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (byte == '\t') {
       out += ' ';
+    } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
+      ++i;  // U+0080 to U+009F
     } else if (byte >= 0x20 && byte != 0x7f) {
-      out += c;
+      out += text[i];
     }
   }
   return out;

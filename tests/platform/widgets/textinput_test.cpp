@@ -107,7 +107,7 @@ TEST(TextInput, PasteGoesOnlyToTheInputThatAskedAndIsCleaned) {
   ASSERT_NE(a.Id(), b.Id());
   a.char_limit = 5;
   EXPECT_TRUE(b.Update(widgets::PasteMsg{a.Id(), "x"}).first.Value().empty());
-  TextInput pasted = a.Update(widgets::PasteMsg{a.Id(), "a\tb\r\nc\x1b" "defgh"}).first;
+  TextInput pasted = a.Update(widgets::PasteMsg{a.Id(), "a\tb\r\nc\x1b\u009b" "defgh"}).first;
   EXPECT_EQ(pasted.Value(), "a bcd") << "tab to blank, controls dropped, cut at the limit";
   EXPECT_EQ(pasted.Position(), 5);
   // A copy is a later state of the same input.
