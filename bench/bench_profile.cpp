@@ -25,8 +25,7 @@ const data::HostDetails kProfile{"hunter2 & <friends>", "db1.internal.example", 
 std::string home;  // a temporary HOME with .vrek/hosts and .vrek/logs
 
 void MakeHome() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vrek-bench-XXXXXX";
+  std::string pattern = (fs::temp_directory_path() / "vrek-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   home = pattern;
   fs::create_directories(home + "/.vrek/hosts");
