@@ -111,6 +111,12 @@ Parsed Interpret(std::string_view body, char final, size_t used) {
 
 // ESC, then `introducer` ('[' or 'O'), then parameters and one final byte.
 Parsed ParseSequence(std::string_view in, bool at_end) {
+  if (in.size() >= 3 && in[1] == '[' && in[2] == 'M') {
+    // A mouse report in the old form carries three raw bytes: a terminal left
+    // in mouse mode by another program sends these. Drop it whole.
+    if (in.size() >= 6) return Skip(6);
+    return at_end ? Skip(in.size()) : Parsed{Step::kMore, 0, {}};
+  }
   for (size_t i = 2; i < in.size(); ++i) {
     auto b = static_cast<unsigned char>(in[i]);
     if (b >= 0x40 && b <= 0x7E) return Interpret(in.substr(2, i - 2), static_cast<char>(b), i + 1);

@@ -79,6 +79,7 @@ TEST(KeyDecoder, DecodesTheUsualTerminalSequences) {
       // Unknown sequences go whole, leaving no stray characters.
       {"\x1b[2~\x1b[15~\x1bOP\x1b[<0;3;4M\x1b[?1;2c\x1b[I", ""},
       {"x\x1b[99;99;99Xy", "x|y"},
+      {"\x1b[M !!q", "q"},  // an old-style mouse report and its three bytes
       // ESC "[" or ESC "O" with nothing after them are Alt with that character.
       {"\x1b[", "alt+["},
       {"\x1bO", "alt+O"},
