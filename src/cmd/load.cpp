@@ -6,8 +6,7 @@
 namespace cmd {
 
 int LoadAction() {
-  const std::vector<std::string> names = data::ReadHosts();
-  loader::Loader(names, "choose db to load, \"l\" or enter will load your choice", "");
+  loader::Loader(data::ReadHosts(), "choose db to load, \"l\" or enter will load your choice", "");
   // The chooser ends the process itself on every failure; whether or not a
   // profile was chosen, the command has run to its end.
   return 0;

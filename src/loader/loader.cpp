@@ -174,13 +174,12 @@ colour::Profile paintProfile() {
 
 void UseColourProfile(colour::Profile profile) { chosenProfile() = profile; }
 
-void Loader(const std::vector<std::string>& names, const std::string& title,
-            const std::string& file) {
+void Loader(std::vector<std::string> names, std::string title, std::string file) {
   logger::Logger("[LOG] is test: false");
   host state;
-  state.t = title;
-  state.choices = names;
-  state.File = file;
+  state.t = std::move(title);
+  state.choices = std::move(names);
+  state.File = std::move(file);
   // Knowing the height before the first frame keeps a long list from being
   // drawn whole once before the first window-size message arrives.
   if (const std::optional<term::Size> size = term::TerminalSize(STDOUT_FILENO, nullptr)) {

@@ -21,8 +21,9 @@ term::Cmd tick();
 
 // Logs the start, runs the chooser over `names` with `title` to its end and
 // returns. A run the terminal cannot give ends the process with status 1.
-void Loader(const std::vector<std::string>& names, const std::string& title,
-            const std::string& file);
+// Takes the names by value: the state keeps them, so a caller that moves its
+// list in leaves one copy of a long listing in memory, not two.
+void Loader(std::vector<std::string> names, std::string title, std::string file);
 
 // The list's handling of one message: moves, the choice, the countdown and
 // window sizes.
