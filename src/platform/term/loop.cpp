@@ -60,6 +60,7 @@ Loop* Loop::Innermost() { return Runs().empty() ? nullptr : Runs().back(); }
 void Loop::RestoreForExit() {
   if (Runs().empty()) return;
   Loop* inner = Runs().back();
+  inner->DrawPending();
   inner->Emit(inner->renderer_.Leave());
   WriteAll(g_outermost.output_fd, kShowCursor);
   g_cursor_hidden = false;
