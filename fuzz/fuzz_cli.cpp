@@ -1,0 +1,66 @@
+// The command-line parser on any words: the input split at NUL bytes is one
+// command line for a tree shaped like vrek's. Checks that nothing crashes,
+// that a failed run has a message and status 1, and that quoted words hold
+// no raw control character.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/command.hpp"
+#include "cli/quote.hpp"
+
+namespace {
+
+int Nothing(const std::vector<std::string>&, const cli::Streams&) { return 0; }
+
+void CheckQuoted(const std::string& quoted) {
+  for (unsigned char c : quoted) {
+    if (c < 0x20 || c == 0x7F) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> words(1);
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      words.emplace_back();
+    } else {
+      words.back() += static_cast<char>(data[i]);
+    }
+  }
+
+  std::string config;
+  bool toggle = false;
+  cli::Command root{"vrek", "Root.", "Root long."};
+  cli::Command add{"add", "Add.", "Add long.", Nothing};
+  cli::Command load{"load", "Load.", "Load long.", Nothing};
+  root.AddCommand(add);
+  root.AddCommand(load);
+  cli::Flag c;
+  c.name = "config";
+  c.usage = "config file";
+  c.text = &config;
+  root.PersistentFlags().Add(c);
+  cli::Flag t;
+  t.name = "toggle";
+  t.shorthand = 't';
+  t.kind = cli::FlagKind::kSwitch;
+  t.usage = "toggle";
+  t.on = &toggle;
+  root.LocalFlags().Add(t);
+
+  const cli::Streams quiet{[](std::string_view) {}, [](std::string_view) {}};
+  const cli::Outcome outcome = root.Execute(words, quiet);
+  if (outcome.error && (outcome.error->empty() || outcome.status != 1)) std::abort();
+
+  for (const std::string& word : words) {
+    CheckQuoted(cli::Quote(word));
+    if (cli::QuoteBack(word).front() == '"') CheckQuoted(cli::QuoteBack(word));
+  }
+  return 0;
+}
