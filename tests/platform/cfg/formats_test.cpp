@@ -73,6 +73,10 @@ TEST(FormatsTest, BadInputNeverCrashes) {
   std::string dotted = "a";
   for (int i = 0; i < 5000; ++i) dotted += ".a";
   EXPECT_FALSE(cfg::ParseToml(dotted + " = 1\n"));
+  // A non-ASCII letter where a blank could stand once led toml++ into
+  // unreachable code.
+  EXPECT_FALSE(cfg::ParseToml("hosts_dir =\xD0\x88sh\n"));
+  EXPECT_FALSE(cfg::ParseToml("a = 1\xE3\x80\x81\n"));
 
   // Aliases that double a mapping at each step would expand to 2^40 entries.
   std::string laughs = "a0: &a0 {x: 1, y: 1}\n";

@@ -1,0 +1,64 @@
+// The whole read of a configuration file: the first byte picks the file's
+// extension, the rest is its content. The file is written and read through
+// the reader as the start-up step does, then its keys are looked up.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cfg/formats.hpp"
+#include "cfg/reader.hpp"
+#include "table_check.hpp"
+
+namespace {
+
+const std::string& WorkDir() {
+  static const std::string dir = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vrek-fuzz-config-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  return dir;
+}
+
+void WriteAll(const std::string& path, std::string_view content) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) std::abort();
+  while (!content.empty()) {
+    ssize_t n = ::write(fd, content.data(), content.size());
+    if (n <= 0) std::abort();
+    content.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  constexpr std::size_t kCount = std::size(cfg::kExtensions);
+  const std::string_view ext = cfg::kExtensions[data[0] % kCount];
+  const std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  std::optional<cfg::Table> table = cfg::ParseByExtension(ext, content);
+  if (table) fuzz_support::CheckTable(*table);
+
+  const std::string path = WorkDir() + "/c." + std::string(ext);
+  WriteAll(path, content);
+  cfg::Reader reader;
+  reader.SetConfigFile(path);
+  if (reader.Read() != table.has_value()) std::abort();  // the reader agrees with the parser
+  for (const char* key : {"hosts_dir", "SCREEN_DIR", "logs_dir"}) {
+    if (reader.GetString(key) != (table ? cfg::Lookup(*table, cfg::Lower(key)) : "")) std::abort();
+  }
+  ::unlink(path.c_str());
+  return 0;
+}
