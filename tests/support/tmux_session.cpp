@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <stdexcept>
 #include <thread>
 
@@ -74,7 +75,10 @@ int TmuxSession::WaitExit(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     std::string state = Tmux({"display-message", "-p", "-t", "t", "#{pane_dead} #{pane_dead_status}"}).out;
-    if (state.rfind("1 ", 0) == 0) return std::stoi(state.substr(2));
+    // tmux may mark the pane dead a moment before it has the exit status.
+    if (state.rfind("1 ", 0) == 0 && state.size() > 2 && std::isdigit(static_cast<unsigned char>(state[2]))) {
+      return std::stoi(state.substr(2));
+    }
     if (std::chrono::steady_clock::now() > deadline) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
