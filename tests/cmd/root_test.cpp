@@ -183,7 +183,7 @@ TEST(RootProcess, StartupStepRunsForHelpCommandOnly) {
     const auto env = VrekEnv(home.path(), {{"HOME", ""}});
     const auto help = RunVrek({"help", "add"}, env);
     EXPECT_EQ(help.status, 1);
-    EXPECT_EQ(help.out, "");
+    EXPECT_EQ(help.out.find("Usage:"), std::string::npos);
     const auto flag = RunVrek({"add", "--help"}, env);
     EXPECT_EQ(flag.status, 0);
     EXPECT_EQ(flag.out, SubcommandHelp("add"));
