@@ -1,8 +1,12 @@
 // Whole-process start-up: `vrek --help` against /bin/true, run alternately
 // many times, with the median and the 90th percentile of each and the ratio
-// of the medians.
+// of the medians; then the medians in milliseconds as "name value" lines for
+// bench/run.
 //
-//   bench_startup [runs] [vrek binary]     (defaults: 2000 and the built vrek)
+//   bench_startup [runs] [vrek binary]
+//
+// Defaults: 2000 runs, and $VREK_BINARY or else the vrek of this build.
+// Options of the Google Benchmark programs (--benchmark_...) are ignored.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -60,8 +64,13 @@ double Percentile(std::vector<double> times, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-  const std::string vrek = argc > 2 ? argv[2] : VREK_BINARY;
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]).rfind("--benchmark", 0) != 0) words.emplace_back(argv[i]);
+  }
+  const int runs = !words.empty() ? std::max(1, std::atoi(words[0].c_str())) : 2000;
+  const char* from_env = std::getenv("VREK_BINARY");
+  const std::string vrek = words.size() > 1 ? words[1] : from_env && *from_env ? from_env : VREK_BINARY;
   const std::vector<std::vector<std::string>> commands = {{"/bin/true"}, {vrek, "--help"}};
   const char* labels[] = {"/bin/true", "vrek --help"};
 
@@ -89,5 +98,7 @@ int main(int argc, char** argv) {
   }
   const double ratio = Percentile(times[1], 0.5) / Percentile(times[0], 0.5);
   std::printf("%-14s %6s %13.2f %13s\n", "ratio", "", ratio, "(goal <= 2)");
+  std::printf("startup_true_ms %.4f\nstartup_vrek_ms %.4f\n", Percentile(times[0], 0.5) / 1e3,
+              Percentile(times[1], 0.5) / 1e3);
   return 0;
 }
