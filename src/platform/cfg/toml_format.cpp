@@ -64,9 +64,56 @@ Table ConvertTable(const toml::table& table, int depth) {
   return out;
 }
 
+// toml++ walks its tree recursively, as deep as dotted keys and headers go,
+// so a line of many thousand dots would overflow the stack. This bounds the
+// depth before parsing: outside strings and comments it counts the dots of
+// each key, adding the depth of the open inline tables and arrays around it.
+bool NestingWithinLimit(std::string_view in) {
+  std::vector<long> enclosing;  // depth outside each open "{" or "["
+  long base = 0;                // depth of the innermost open "{" or "["
+  long dots = 0;                // dots in the current key
+  long value_depth = -1;        // the depth a value opened after "=" would have
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    char c = in[i];
+    if (c == '#') {
+      i = std::min(in.find('\n', i), in.size()) - 1;
+    } else if (c == '"' || c == '\'') {
+      bool multi = in.substr(i, 3) == std::string(3, c);
+      std::string_view close = multi ? in.substr(i, 3) : in.substr(i, 1);
+      std::size_t j = i + close.size();
+      while (j < in.size() && in.substr(j, close.size()) != close && (multi || in[j] != '\n')) {
+        j += (c == '"' && in[j] == '\\') ? 2 : 1;
+      }
+      i = std::min(j + close.size(), in.size()) - 1;
+    } else if (c == '.') {
+      if (base + ++dots > kMaxDepth) return false;
+    } else if (c == '=') {
+      value_depth = base + dots + 1;
+      dots = 0;
+    } else if (c == '{' || c == '[') {
+      enclosing.push_back(base);
+      base = (value_depth >= 0 ? value_depth : base) + 1;
+      if (base > kMaxDepth) return false;
+      dots = 0;
+      value_depth = -1;
+    } else if (c == '}' || c == ']') {
+      if (!enclosing.empty()) {
+        base = enclosing.back();
+        enclosing.pop_back();
+      }
+      dots = 0;
+    } else if (c == ',' || c == '\n') {
+      dots = 0;
+      if (c == '\n') value_depth = -1;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Table> ParseToml(std::string_view content) {
+  if (!NestingWithinLimit(content)) return std::nullopt;
   try {
     toml::table table = toml::parse(content);
     return ConvertTable(table, 0);

@@ -70,9 +70,15 @@ TEST(FormatsTest, BadInputNeverCrashes) {
   EXPECT_FALSE(cfg::ParseJson(deep_objects));  // deeper than the key table takes
   EXPECT_FALSE(cfg::ParseYaml(std::string(100000, '[')));
   EXPECT_FALSE(cfg::ParseToml("a = " + std::string(100000, '[')));
+  // toml++ recurses as deep as dotted keys and headers go.
   std::string dotted = "a";
-  for (int i = 0; i < 5000; ++i) dotted += ".a";
+  for (int i = 0; i < 100000; ++i) dotted += ".a";
   EXPECT_FALSE(cfg::ParseToml(dotted + " = 1\n"));
+  EXPECT_FALSE(cfg::ParseToml("[" + dotted + "]\n"));
+  std::string inline_dotted;
+  for (int i = 0; i < 250; ++i) inline_dotted += "a.a.a.a = {";
+  EXPECT_FALSE(cfg::ParseToml("t = {" + inline_dotted));
+  EXPECT_TRUE(cfg::ParseToml("s = '" + dotted + "'\n# " + dotted + "\nf = [1.5, 2.5]\n[x.y]\nz.w = 1\n"));
   // A non-ASCII letter where a blank could stand once led toml++ into
   // unreachable code.
   EXPECT_FALSE(cfg::ParseToml("hosts_dir =\xD0\x88sh\n"));
