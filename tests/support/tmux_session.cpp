@@ -34,8 +34,11 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Environment
                          int cols) {
   socket_ = dir_ / "tmux.sock";
   WriteFile(dir_ / "tmux.conf", "set -g remain-on-exit on\nset -g status off\n");
+  // A small shell runs the program and keeps its exit status in a file:
+  // tmux now and then marks a pane dead without ever learning the status.
   std::string command = "exec env -i";
   for (const auto& [k, v] : env) command += " " + ShellQuote(k + "=" + v);
+  command += " /bin/sh -c " + ShellQuote("\"$0\" \"$@\"; echo $? > " + ShellQuote(dir_ / "exit-status"));
   for (const auto& a : argv) command += " " + ShellQuote(a);
   ProcessResult started = Tmux({"-f", dir_ / "tmux.conf", "new-session", "-d", "-s", "t", "-x",
                                 std::to_string(cols), "-y", std::to_string(rows), command});
@@ -75,9 +78,9 @@ int TmuxSession::WaitExit(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     std::string state = Tmux({"display-message", "-p", "-t", "t", "#{pane_dead} #{pane_dead_status}"}).out;
-    // tmux may mark the pane dead a moment before it has the exit status.
-    if (state.rfind("1 ", 0) == 0 && state.size() > 2 && std::isdigit(static_cast<unsigned char>(state[2]))) {
-      return std::stoi(state.substr(2));
+    if (state.rfind("1 ", 0) == 0) {
+      std::string status = Exists(dir_ / "exit-status") ? ReadFile(dir_ / "exit-status") : state.substr(2);
+      if (!status.empty() && std::isdigit(static_cast<unsigned char>(status[0]))) return std::stoi(status);
     }
     if (std::chrono::steady_clock::now() > deadline) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -229,7 +229,7 @@ TEST(TerminalScreen, DrawsInPlaceAndBelowNoticesAndNestedRuns) {
   tmux.Type("kq");
   ASSERT_TRUE(tmux.WaitForScreen("(inner done:[k][q])"));
   tmux.Type("q");
-  ASSERT_EQ(tmux.WaitExit(), 0);
+  ASSERT_EQ(tmux.WaitExit(), 0) << tmux.Screen();
   std::string screen = tmux.Screen();
   const std::string expected =
       "probe size=80x24 ticks=0\n"
