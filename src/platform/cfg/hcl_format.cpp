@@ -265,7 +265,7 @@ class Parser {
     while (pos_ < in_.size() && IsIdentChar(in_[pos_])) ++pos_;
     std::string_view mark = in_.substr(start, pos_ - start);
     if (mark.empty()) throw Fail{};
-    if (Peek() == '\r') ++pos_;
+    while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r') ++pos_;
     if (Peek() != '\n') throw Fail{};
     ++pos_;
     std::vector<std::string_view> lines;

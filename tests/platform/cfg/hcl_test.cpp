@@ -22,7 +22,7 @@ TEST(HclTest, Grammar) {
       {"object values and trailing commas", "o = { a = 1, b = [1, 2,], }\n", true, {{"o.a", "1"}, {"o.b", ""}}},
       {"escapes and interpolation", "s = \"a\\n\\\"\\u00e9 ${var.x[\"k\"]}\"\n", true,
        {{"s", "a\n\"\xC3\xA9 ${var.x[\"k\"]}"}}},
-      {"heredoc", "h = <<EOF\nline one\n  two\nEOF\nk = 1\n", true, {{"h", "line one\n  two\n"}, {"k", "1"}}},
+      {"heredoc", "h = <<EOF \r\nline one\n  two\nEOF\nk = 1\n", true, {{"h", "line one\n  two\n"}, {"k", "1"}}},
       {"indented heredoc drops the common indent", "h = <<-EOT\n    a\n      b\n    EOT\n", true,
        {{"h", "a\n  b\n"}}},
       {"the last of a repeated key wins", "k = 1\nK = 2\n", true, {{"k", "2"}}},
