@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 
@@ -44,6 +45,22 @@ struct Overloaded : F... {
 };
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
+
+std::terminate_handler g_previous_terminate = nullptr;
+
+void RestoreThenTerminate() {
+  Loop::RestoreForExit();
+  if (g_previous_terminate) g_previous_terminate();
+  std::abort();
+}
+
+// A screen step that calls exit(), or an exception that nobody catches, ends
+// the process without unwinding through the run: give the terminal back then too.
+void GuardProcessEnd() {
+  static bool at_exit = (std::atexit([] { Loop::RestoreForExit(); }), true);
+  (void)at_exit;
+  g_previous_terminate = std::set_terminate(RestoreThenTerminate);
+}
 
 std::string OneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
@@ -97,6 +114,7 @@ std::optional<std::string> Loop::Prepare() {
     g_outermost = {options_.input_fd, options_.output_fd, mode_set_, saved_mode_};
     InstallSignalHandlers(options_.input_fd, options_.output_fd, mode_set_ ? &saved_mode_ : nullptr);
     sys::SetTerminalRestore([] { Loop::RestoreForExit(); });
+    GuardProcessEnd();
   } else {
     // The outer run is suspended below its last frame; this run draws under it.
     outer_->DrawPending();
@@ -124,6 +142,7 @@ void Loop::Finish() {
   if (outer_ == nullptr) {
     sys::SetTerminalRestore({});
     RemoveSignalHandlers();
+    std::set_terminate(g_previous_terminate);
   }
 }
 

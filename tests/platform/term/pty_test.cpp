@@ -24,10 +24,10 @@ const testing_support::Environment kEnv = {{"PATH", "/usr/bin:/bin"}, {"TERM", "
 
 // The probe under a shell that records the terminal's settings before and
 // after it, and its exit status.
-std::vector<std::string> Wrapped(const std::string& before_probe = "") {
+std::vector<std::string> Wrapped(const std::string& before_probe = "", const std::string& arg = "") {
   return {"/bin/sh", "-c",
           "echo \"before=$(stty -g)\"; " + before_probe +
-              "\"$0\"; echo \"status=$?\"; echo \"after=$(stty -g)\"",
+              "\"$0\" " + arg + "; echo \"status=$?\"; echo \"after=$(stty -g)\"",
           TERM_PROBE};
 }
 
@@ -154,6 +154,25 @@ TEST(TerminalRun, AFatalErrorRestoresTheTerminal) {
   EXPECT_THAT(pty.Output(), HasSubstr("probe fatal"));
   EXPECT_EQ(Field(pty.Output(), "status"), "1");
   ExpectRestored(pty.Output());
+}
+
+TEST(TerminalRun, LeavingWithoutUnwindingRestoresTheTerminal) {
+  {
+    PtySession pty(Wrapped(), kEnv);
+    ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+    pty.Send("e");  // exit() from inside a step
+    ASSERT_TRUE(pty.WaitFor("after="));
+    EXPECT_EQ(Field(pty.Output(), "status"), "3");
+    ExpectRestored(pty.Output());
+  }
+  {
+    PtySession pty(Wrapped("", "no-catch"), kEnv);
+    ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+    pty.Send("x");  // an exception that nobody catches
+    ASSERT_TRUE(pty.WaitFor("after="));
+    EXPECT_EQ(Field(pty.Output(), "status"), std::to_string(128 + SIGABRT));
+    ExpectRestored(pty.Output());
+  }
 }
 
 TEST(TerminalRun, EndingSignalsRestoreTheTerminal) {

@@ -3,12 +3,16 @@
 //   q: quit   n: run a nested screen   x: throw from Update
 //   f: fatal error   p: print a notice   t: start a 50 ms tick chain of 3
 //   b: a batch of a background task, an empty command and a tick chain
+//   e: exit(3) from inside Update
+// With the argument "no-catch" the run does not catch failures, so "x" ends
+// the process through an exception that nobody catches.
 // The nested screen shows its own keys and quits on q.
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -70,6 +74,7 @@ struct Probe {
     if (name == "q") return {next, term::Quit()};
     if (name == "x") throw std::runtime_error("probe step failed");
     if (name == "f") sys::Fatal("probe fatal");
+    if (name == "e") std::exit(3);
     if (name == "p") term::Print("a printed notice\n");
     if (name == "t") return {next, Tick()};
     if (name == "b") {
@@ -101,11 +106,13 @@ struct Probe {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  term::RunOptions options;
+  options.catch_failures = !(argc > 1 && std::string(argv[1]) == "no-catch");
   std::printf("probe pid=%d\n", static_cast<int>(getpid()));
   std::fflush(stdout);
   Probe probe;
-  if (auto error = term::Run(probe)) {
+  if (auto error = term::Run(probe, options)) {
     std::printf("run error: %s\n", error->c_str());
     return 1;
   }
