@@ -1,20 +1,18 @@
 #pragma once
-// Lays out the blocks of a parsed document as lines of plain text.
+// Lays out the blocks of a parsed document as plain text.
 
 #include <cmark-gfm.h>
 
 #include <string>
-#include <vector>
 
 #include "markdown/style.hpp"
 
 namespace markdown {
 
-using Lines = std::vector<std::string>;
-
-// The lines of `document`'s blocks, at most `style.TextWidth()` columns wide
-// (but for words and tables that cannot be made narrower), without margins.
-// Blocks are separated by one empty line.
-Lines LayoutDocument(cmark_node* document, const Style& style);
+// The whole rendered text of `document`: an empty line, the blocks separated
+// by empty lines and set in by the style's margin, an empty line. Lines are at
+// most `style.TextWidth()` columns wide, margin aside, but for words and
+// tables that cannot be made narrower.
+std::string LayoutDocument(cmark_node* document, const Style& style);
 
 }  // namespace markdown

@@ -10,9 +10,8 @@ namespace {
 
 constexpr std::string_view kImageOpen = "[image: ";
 
-std::string Literal(cmark_node* node) {
-  const char* text = cmark_node_get_literal(node);
-  return text ? CleanInline(text) : std::string();
+void AppendLiteral(std::string& out, cmark_node* node) {
+  if (const char* text = cmark_node_get_literal(node)) AppendClean(out, text);
 }
 
 // Whether a link's address adds anything to its text: an autolink's text is
@@ -40,61 +39,107 @@ bool IsExtension(cmark_node* node, const char* name) {
   return type != nullptr && std::strcmp(type, name) == 0;
 }
 
-std::string InlineText(cmark_node* node) {
-  std::string out;
-  std::vector<std::size_t> starts;  // where the text of each open link or image begins
-  cmark_iter* iter = cmark_iter_new(node);
-  for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
-    cmark_node* current = cmark_iter_get_node(iter);
-    if (current == node) continue;
-    bool enter = event == CMARK_EVENT_ENTER;
-    switch (cmark_node_get_type(current)) {
+namespace {
+
+// Builds the text of one inline tree; Enter and Exit are called for each node
+// in document order, Exit only once a node's children are done.
+class InlineWriter {
+ public:
+  void Enter(cmark_node* node) {
+    switch (cmark_node_get_type(node)) {
       case CMARK_NODE_TEXT:
       case CMARK_NODE_CODE:
       case CMARK_NODE_HTML_INLINE:
-        out += Literal(current);
+        AppendLiteral(out_, node);
         break;
       case CMARK_NODE_SOFTBREAK:
-        out.push_back(' ');
+        out_.push_back(' ');
         break;
       case CMARK_NODE_LINEBREAK:
-        out.push_back('\n');
+        out_.push_back('\n');
         break;
       case CMARK_NODE_LINK:
-        if (enter) {
-          starts.push_back(out.size());
-        } else {
-          std::string url = Url(current);
-          std::string_view text = std::string_view(out).substr(starts.back());
-          starts.pop_back();
-          if (text.empty()) {
-            out += url;
-          } else if (!url.empty() && !AddressIsText(text, url)) {
-            out += " (" + url + ")";
-          }
-        }
+        starts_.push_back(out_.size());
         break;
       case CMARK_NODE_IMAGE:
-        if (enter) {
-          starts.push_back(out.size());
-          out += kImageOpen;
-        } else {
-          bool no_text = out.size() == starts.back() + kImageOpen.size();
-          if (no_text) out.resize(starts.back());
-          out += no_text ? "[image]" : "]";
-          starts.pop_back();
-          std::string url = Url(current);
-          if (!url.empty()) out += " (" + url + ")";
-        }
+        starts_.push_back(out_.size());
+        out_ += kImageOpen;
         break;
       default:
         // Strikethrough has no attribute to show it, so its marks stay.
-        if (IsExtension(current, "strikethrough")) out += "~~";
+        if (IsExtension(node, "strikethrough")) out_ += "~~";
         break;
     }
   }
-  cmark_iter_free(iter);
-  return out;
+
+  void Exit(cmark_node* node) {
+    switch (cmark_node_get_type(node)) {
+      case CMARK_NODE_LINK: {
+        std::string url = Url(node);
+        std::string_view text = std::string_view(out_).substr(starts_.back());
+        starts_.pop_back();
+        if (text.empty()) {
+          out_ += url;
+        } else if (!url.empty() && !AddressIsText(text, url)) {
+          out_ += " (" + url + ")";
+        }
+        break;
+      }
+      case CMARK_NODE_IMAGE: {
+        bool no_text = out_.size() == starts_.back() + kImageOpen.size();
+        if (no_text) out_.resize(starts_.back());
+        out_ += no_text ? "[image]" : "]";
+        starts_.pop_back();
+        std::string url = Url(node);
+        if (!url.empty()) out_ += " (" + url + ")";
+        break;
+      }
+      case CMARK_NODE_TEXT:
+      case CMARK_NODE_CODE:
+      case CMARK_NODE_HTML_INLINE:
+      case CMARK_NODE_SOFTBREAK:
+      case CMARK_NODE_LINEBREAK:
+        break;
+      default:
+        if (IsExtension(node, "strikethrough")) out_ += "~~";
+        break;
+    }
+  }
+
+  std::string Take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+  std::vector<std::size_t> starts_;  // where the text of each open link or image begins
+};
+
+}  // namespace
+
+std::string InlineText(cmark_node* node) {
+  InlineWriter writer;
+  cmark_node* current = cmark_node_first_child(node);
+  while (current) {
+    writer.Enter(current);
+    if (cmark_node* child = cmark_node_first_child(current)) {
+      current = child;
+      continue;
+    }
+    writer.Exit(current);
+    // Climb until a node has a next sibling, leaving each parent on the way.
+    while (current) {
+      if (cmark_node* next = cmark_node_next(current)) {
+        current = next;
+        break;
+      }
+      current = cmark_node_parent(current);
+      if (current == node) {
+        current = nullptr;
+      } else {
+        writer.Exit(current);
+      }
+    }
+  }
+  return writer.Take();
 }
 
 }  // namespace markdown

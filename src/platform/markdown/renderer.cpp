@@ -44,14 +44,7 @@ Result<std::string> Renderer::Render(std::string_view markdown) const {
   std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
   if (!document) return Result<std::string>::Fail("markdown: the document cannot be parsed");
 
-  Lines lines = LayoutDocument(document.get(), style_);
-  std::string margin(static_cast<std::size_t>(style_.margin), ' ');
-  std::string out = "\n";
-  for (const std::string& line : lines) {
-    if (!line.empty()) out += margin + line;
-    out += '\n';
-  }
-  out += '\n';
+  std::string out = LayoutDocument(document.get(), style_);
   return Result<std::string>::Ok(std::move(out));
 }
 

@@ -20,6 +20,6 @@ inline constexpr int kMaxCellWidth = 30;
 // The table's lines, at most `width` columns wide where the columns can be
 // narrowed enough. Header cells are set in capitals; every column is as wide
 // as its widest line.
-std::vector<std::string> LayoutTable(const Table& table, int width);
+std::vector<std::string> LayoutTable(Table table, int width);
 
 }  // namespace markdown

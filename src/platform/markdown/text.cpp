@@ -15,6 +15,28 @@ bool IsPlainAscii(std::string_view text) {
   return true;
 }
 
+// True for well-formed UTF-8 without control characters: text that needs no
+// cleaning. Most text is; this saves the copies for it.
+bool IsPrintableUtf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t size = text.size();
+  std::size_t at = 0;
+  while (at < size) {
+    unsigned char c = bytes[at];
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F) return false;
+      ++at;
+      continue;
+    }
+    if (c == 0xC2 && at + 1 < size && bytes[at + 1] < 0xA0) return false;  // C1 controls
+    utf8proc_int32_t code = -1;
+    utf8proc_ssize_t n = utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(size - at), &code);
+    if (n <= 0) return false;
+    at += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 bool IsControl(utf8proc_int32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
 // Calls `each(code, bytes)` for every code point; an invalid byte comes as -1.
@@ -37,21 +59,26 @@ void AppendCode(std::string& out, utf8proc_int32_t code) {
   out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
 
-// Appends `word` to `lines`, cut into pieces when it is too wide and cutting
-// is asked for.
-void PlaceLongWord(std::vector<std::string>& lines, std::string_view word, int width, bool cut) {
-  if (!cut) {
-    lines.emplace_back(word);
-    return;
-  }
-  for (std::string& piece : Cut(word, width)) lines.push_back(std::move(piece));
-}
-
 }  // namespace
 
 int Columns(std::string_view text) {
   if (IsPlainAscii(text)) return static_cast<int>(text.size());
-  return widgets::DisplayWidth(text);
+  // Characters of the grapheme break class "other" each stand alone as a
+  // cluster, so their widths add up; only text with anything that can join a
+  // cluster (marks, joiners, selectors, pictographs, jamo) needs the full
+  // cluster walk.
+  int columns = 0;
+  bool simple = true;
+  ForEachCode(text, [&](utf8proc_int32_t code, std::string_view) {
+    if (code < 0) {
+      ++columns;  // an invalid byte shows as one replacement character
+    } else if (utf8proc_get_property(code)->boundclass == UTF8PROC_BOUNDCLASS_OTHER) {
+      columns += utf8proc_charwidth(code);
+    } else {
+      simple = false;
+    }
+  });
+  return simple ? columns : widgets::DisplayWidth(text);
 }
 
 bool HasControl(std::string_view text) {
@@ -63,12 +90,21 @@ bool HasControl(std::string_view text) {
 }
 
 std::string CleanInline(std::string_view text) {
+  std::string out;
+  AppendClean(out, text);
+  return out;
+}
+
+void AppendClean(std::string& out, std::string_view text) {
+  if (IsPrintableUtf8(text)) {
+    out += text;
+    return;
+  }
   std::string blanked(text);
   for (char& c : blanked) {
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   }
-  if (IsPlainAscii(blanked)) return blanked;
-  return widgets::Printable(blanked);
+  out += IsPlainAscii(blanked) ? blanked : widgets::Printable(blanked);
 }
 
 std::string CleanPreformatted(std::string_view line) {
@@ -107,14 +143,15 @@ std::string Upper(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> Wrap(std::string_view text, int width, bool break_long_words) {
+void WrapLines(std::string_view text, int width, bool break_long_words, const LineSink& sink) {
   if (width < 1) width = 1;
-  std::vector<std::string> lines;
+  std::string line;  // reused for every line, so its buffer is made once
+  line.reserve(static_cast<std::size_t>(width) + 8);
   std::size_t start = 0;
   for (;;) {
     std::size_t end = text.find('\n', start);
     std::string_view hard = text.substr(start, end == std::string_view::npos ? end : end - start);
-    std::string line;
+    line.clear();
     int used = 0;
     std::size_t at = 0;
     while (at < hard.size()) {
@@ -134,27 +171,38 @@ std::vector<std::string> Wrap(std::string_view text, int width, bool break_long_
         continue;
       }
       if (used > 0) {
-        lines.push_back(std::move(line));
+        sink(line, used);
         line.clear();
         used = 0;
       }
-      if (columns > width) {
-        PlaceLongWord(lines, word, width, break_long_words);
-        // The last piece of a cut word may take more words after it.
-        if (break_long_words && !lines.empty()) {
-          line = std::move(lines.back());
-          lines.pop_back();
-          used = Columns(line);
-        }
+      if (columns > width && !break_long_words) {
+        sink(word, columns);
         continue;
       }
-      line = std::string(word);
+      if (columns > width) {
+        // The last piece of a cut word may take more words after it.
+        std::vector<std::string> pieces = Cut(word, width);
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) sink(pieces[i], Columns(pieces[i]));
+        line = pieces.back();
+        used = Columns(line);
+        continue;
+      }
+      line.assign(word);
       used = columns;
     }
-    lines.push_back(std::move(line));
+    sink(line, used);
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+}
+
+std::vector<std::string> Wrap(std::string_view text, int width, bool break_long_words,
+                              std::vector<int>* columns) {
+  std::vector<std::string> lines;
+  WrapLines(text, width, break_long_words, [&](std::string_view line, int used) {
+    lines.emplace_back(line);
+    if (columns) columns->push_back(used);
+  });
   return lines;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers of the renderer: display columns, cleaning, case and wrapping.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ bool HasControl(std::string_view text);
 // character into a visible stand-in (widgets::Printable), so that nothing but
 // printable text reaches the terminal.
 std::string CleanInline(std::string_view text);
+// The same, appended to `out`.
+void AppendClean(std::string& out, std::string_view text);
 
 // One line of preformatted text: tabs expanded to stops every 4 columns,
 // other control characters turned into visible stand-ins.
@@ -30,8 +33,14 @@ std::string Upper(std::string_view text);
 // Word-wraps `text` to lines of at most `width` columns. A "\n" in the text
 // forces a line break; runs of blanks between words become one blank. A word
 // wider than `width` stands alone on its line, or, with `break_long_words`,
-// is cut into pieces that fit.
-std::vector<std::string> Wrap(std::string_view text, int width, bool break_long_words);
+// is cut into pieces that fit. With `columns`, it also gives the width of
+// each line.
+std::vector<std::string> Wrap(std::string_view text, int width, bool break_long_words,
+                              std::vector<int>* columns = nullptr);
+
+// The same, handing each line and its width to `sink` as it is made.
+using LineSink = std::function<void(std::string_view line, int columns)>;
+void WrapLines(std::string_view text, int width, bool break_long_words, const LineSink& sink);
 
 // Cuts one line into pieces of at most `width` columns at character
 // boundaries; an empty line gives one empty piece.
