@@ -38,51 +38,53 @@ size_t EscapeLength(std::string_view s) {
 
 }  // namespace
 
-std::string CutToWidth(std::string_view line, int width) {
-  if (width <= 0) return std::string(line);
-  std::string out;
-  out.reserve(line.size());
+namespace {
+
+// Walks `line` by display columns: returns how many it takes, and with a
+// positive `width` puts into `cut` the line cut at that many columns.
+int Measure(std::string_view line, int width, std::string* cut) {
   int columns = 0;
   bool full = false;
   size_t i = 0;
   while (i < line.size()) {
     auto b = static_cast<unsigned char>(line[i]);
+    size_t n = 1;
+    int w = 1;
     if (b == 0x1b) {
-      size_t n = EscapeLength(line.substr(i));
-      out.append(line.substr(i, n));  // kept even past the cut: it may end a colour
+      n = EscapeLength(line.substr(i));
+      if (cut) cut->append(line.substr(i, n));  // kept even past the cut: it may end a colour
       i += n;
       continue;
     }
     if (b < 0x20 || b == 0x7f) {
-      if (!full) out.push_back(static_cast<char>(b));
-      ++i;
-      continue;
-    }
-    if (b < 0x80) {  // plain ASCII, the common case: one column
-      if (!full && columns + 1 > width) full = true;
-      if (!full) {
-        out.push_back(static_cast<char>(b));
-        ++columns;
+      w = 0;
+    } else if (b >= 0x80) {
+      utf8proc_int32_t code = 0;
+      utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(line.data() + i),
+                                                 static_cast<utf8proc_ssize_t>(line.size() - i), &code);
+      // A stray byte shows as one cell.
+      if (length > 0) {
+        n = static_cast<size_t>(length);
+        w = std::max(0, utf8proc_charwidth(code));
       }
-      ++i;
-      continue;
     }
-    utf8proc_int32_t code = 0;
-    utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(line.data() + i),
-                                          static_cast<utf8proc_ssize_t>(line.size() - i), &code);
-    int w = 1;
-    if (n <= 0) {
-      n = 1;  // a stray byte: the terminal shows one cell for it
-    } else {
-      w = std::max(0, utf8proc_charwidth(code));
-    }
-    if (!full && columns + w > width) full = true;
+    if (width > 0 && !full && columns + w > width) full = true;
     if (!full) {
-      out.append(line.substr(i, static_cast<size_t>(n)));
+      if (cut) cut->append(line.substr(i, n));
       columns += w;
     }
-    i += static_cast<size_t>(n);
+    i += n;
   }
+  return columns;
+}
+
+}  // namespace
+
+std::string CutToWidth(std::string_view line, int width) {
+  if (width <= 0) return std::string(line);
+  std::string out;
+  out.reserve(line.size());
+  Measure(line, width, &out);
   return out;
 }
 
@@ -109,10 +111,15 @@ std::string Renderer::Render(std::string_view frame, Size size) {
 
   std::string out;
   bool fresh = !in_place_;
-  if (in_place_ && size.height > 0 && shown_.size() > static_cast<size_t>(size.height)) {
-    // The terminal got shorter than the frame on it: its top rows are out of
-    // reach, so redraw from the top of the screen.
-    Up(out, static_cast<size_t>(size.height) - 1);
+  size_t rows = in_place_ ? RowsAfterNarrowing(size.width) : 0;
+  if (in_place_ && (rows > shown_.size() ||
+                    (size.height > 0 && shown_.size() > static_cast<size_t>(size.height)))) {
+    // Lines of the frame on the terminal were wrapped onto more rows by a
+    // narrower terminal, or the terminal got shorter than the frame: redraw
+    // from the frame's top, as far up as the screen reaches.
+    size_t up = std::max(rows, shown_.size()) - 1;
+    if (size.height > 0) up = std::min(up, static_cast<size_t>(size.height) - 1);
+    Up(out, up);
     out += "\r";
     out += kClearBelow;
     fresh = true;
@@ -163,11 +170,24 @@ std::string Renderer::Render(std::string_view frame, Size size) {
   }
 
   shown_ = lines;
+  shown_width_ = size.width;
   last_ = std::move(lines);
   in_place_ = true;
   drawn_ = true;
   mid_line_ = false;
   return out;
+}
+
+size_t Renderer::RowsAfterNarrowing(int width) const {
+  // Terminals that rewrap their lines on a resize put a line wider than the
+  // new width on several rows; the rest keep one row per line.
+  if (width <= 0 || shown_width_ <= 0 || width >= shown_width_) return shown_.size();
+  size_t rows = 0;
+  for (const std::string& line : shown_) {
+    int columns = Measure(line, 0, nullptr);
+    rows += columns <= width ? 1 : static_cast<size_t>((columns + width - 1) / width);
+  }
+  return rows;
 }
 
 std::string Renderer::Leave() {

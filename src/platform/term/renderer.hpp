@@ -38,7 +38,11 @@ class Renderer {
   const std::vector<std::string>& last_lines() const { return last_; }
 
  private:
+  // Rows the frame in place takes at `width` on a terminal that rewraps.
+  size_t RowsAfterNarrowing(int width) const;
+
   std::vector<std::string> shown_;  // the frame in place, cursor on its last line
+  int shown_width_ = 0;             // the terminal width it was drawn for
   std::vector<std::string> last_;   // the frame last drawn, for the equality check
   bool in_place_ = false;
   bool drawn_ = false;

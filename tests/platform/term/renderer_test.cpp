@@ -114,4 +114,16 @@ TEST(Renderer, RedrawsFromTheTopWhenTheTerminalGotShorterThanTheFrame) {
   EXPECT_EQ(r.Render("1\n2\n3\n5", Size{80, 3}), "\x1b[2A\r\x1b[J\x1b[K2\r\n\x1b[K3\r\n\x1b[K5");
 }
 
+TEST(Renderer, RedrawsFromTheTopWhenANarrowerTerminalRewrapsTheFrame) {
+  Renderer r;
+  r.Render("short\n" + std::string(30, 'x') + "\nend", Size{40, 24});
+  // At 20 columns the long line takes two rows: four rows to go up by three.
+  EXPECT_EQ(r.Render("short\n" + std::string(30, 'y') + "\nend", Size{20, 24}),
+            "\x1b[3A\r\x1b[J\x1b[Kshort\r\n\x1b[K" + std::string(20, 'y') + "\r\n\x1b[Kend");
+  // Narrower still but every line fits: nothing rewrapped, a plain update.
+  Renderer fits;
+  fits.Render("ab\ncd", Size{40, 24});
+  EXPECT_EQ(fits.Render("ab\nce", Size{10, 24}), "\r\x1b[Kce");
+}
+
 }  // namespace
