@@ -204,7 +204,9 @@ std::optional<std::string> Loop::Run() {
     Start(std::move(cmd));
     std::string frame;
     if (!Guarded([&] { frame = screen_.View(); })) break;
-    pending_frame_ = std::move(frame);
+    // An empty frame is never drawn, so it must not take the place of a frame
+    // still waiting for its turn: that one is what the terminal should keep.
+    if (!frame.empty() || !pending_frame_) pending_frame_ = std::move(frame);
     Frame(quit_);
   }
 

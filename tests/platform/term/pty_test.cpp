@@ -83,6 +83,19 @@ TEST(TerminalRun, SetsRawModeAndGivesTheTerminalBack) {
   ExpectRestored(pty.Output());
 }
 
+TEST(TerminalRun, AnEmptyLastFrameKeepsTheFrameWaitingToBeDrawn) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  // Sent at once, the keys come faster than frames are drawn; the frame with
+  // all three must still reach the terminal before the run ends.
+  pty.Send("abcz");
+  ASSERT_TRUE(pty.WaitFor("status="));
+  const std::string& out = pty.Output();
+  size_t drawn = out.find("[a][b][c]");
+  ASSERT_NE(drawn, std::string::npos);
+  EXPECT_LT(drawn, out.find("run ended"));
+}
+
 TEST(TerminalRun, DeliversKeysTicksAndSizes) {
   PtySession pty(Wrapped(), kEnv);
   ASSERT_TRUE(pty.WaitFor("probe size=80x24"));

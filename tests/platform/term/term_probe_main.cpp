@@ -3,7 +3,7 @@
 //   q: quit   n: run a nested screen   x: throw from Update
 //   f: fatal error   p: print a notice   t: start a 50 ms tick chain of 3
 //   b: a batch of a background task, an empty command and a tick chain
-//   e: exit(3) from inside Update
+//   e: exit(3) from inside Update   z: quit with an empty last frame
 // With the argument "no-catch" the run does not catch failures, so "x" ends
 // the process through an exception that nobody catches.
 // The nested screen shows its own keys and quits on q.
@@ -49,6 +49,7 @@ struct Probe {
   std::string size = "?";
   int ticks = 0;
   int tasks = 0;
+  bool gone = false;
 
   term::Cmd Init() const { return term::None(); }
 
@@ -72,6 +73,10 @@ struct Probe {
     std::string name = term::KeyName(*key);
     next.keys += "[" + name + "]";
     if (name == "q") return {next, term::Quit()};
+    if (name == "z") {
+      next.gone = true;
+      return {next, term::Quit()};
+    }
     if (name == "x") throw std::runtime_error("probe step failed");
     if (name == "f") sys::Fatal("probe fatal");
     if (name == "e") std::exit(3);
@@ -94,6 +99,7 @@ struct Probe {
 
   std::string View() const {
     ++g_views;
+    if (gone) return "";
     std::string frame = "probe size=" + size + " ticks=" + std::to_string(ticks);
     if (tasks > 0) frame += " tasks=" + std::to_string(tasks);
     return frame + "\nkeys: " + keys + "\n";
