@@ -26,6 +26,8 @@ const std::string& WorkDir() {
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     return pattern;
   }();
+  static const bool cleanup = std::atexit([] { ::rmdir(dir.c_str()); }) == 0;
+  (void)cleanup;
   return dir;
 }
 
