@@ -22,17 +22,27 @@ bool IsTableLine(std::string_view line) {
   return line.find("\u2502") != std::string_view::npos || line.find("\u253c") != std::string_view::npos;
 }
 
-int WidestWord(std::string_view line) {
+// The line's width and its widest word, both counted word by word as the
+// wrapper counts: a mark that opens a word would join the blank before it
+// into one cluster if the whole line were measured at once.
+struct Measure {
+  int width = 0;
   int widest = 0;
+};
+
+Measure MeasureLine(std::string_view line) {
+  Measure m;
   std::size_t start = 0;
-  while (start <= line.size()) {
+  for (;;) {
     std::size_t end = line.find(' ', start);
-    if (end == std::string_view::npos) end = line.size();
-    int columns = markdown::Columns(line.substr(start, end - start));
-    if (columns > widest) widest = columns;
+    int columns = markdown::Columns(line.substr(start, end == std::string_view::npos ? end : end - start));
+    m.width += columns;
+    if (columns > m.widest) m.widest = columns;
+    if (end == std::string_view::npos) break;
+    m.width += 1;
     start = end + 1;
   }
-  return widest;
+  return m;
 }
 
 void Check(bool ok) {
@@ -54,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string_view line(text.data() + start, end - start);
-    if (markdown::Columns(line) <= wrap || IsTableLine(line)) continue;
-    Check(WidestWord(line) > kNarrowest);
+    Measure m = MeasureLine(line);
+    if (m.width <= wrap || IsTableLine(line)) continue;
+    Check(m.widest > kNarrowest);
   }
   return 0;
 }
