@@ -71,6 +71,13 @@ TEST_F(StyleLookupTest, AnInvalidStyleFileIsAnError) {
   EXPECT_EQ(made.error, "style notty: \"margin\" must be a whole number from 0 to 1000");
 }
 
+TEST_F(StyleLookupTest, APipeNamedNottyIsRefusedWithoutWaitingForAWriter) {
+  ASSERT_EQ(::mkfifo("notty", 0600), 0);
+  markdown::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
+  EXPECT_FALSE(made);
+  EXPECT_EQ(made.error, "style notty: not a regular file");
+}
+
 TEST_F(StyleLookupTest, AnUnreadableStyleFileIsAnError) {
   if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
   WriteFile("notty", "{}");
