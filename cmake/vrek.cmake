@@ -6,6 +6,12 @@
 
 add_compile_options(-Wall -Wextra -Werror)
 
+# GCC 12 at -O3 reports a false overlap in std::string's inlined concatenation
+# of a literal and a string (GCC bug 105329); the check is worthless there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
+
 if(VREK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)

@@ -88,7 +88,7 @@ TEST(TerminalRun, AnEmptyLastFrameKeepsTheFrameWaitingToBeDrawn) {
   ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
   // Sent at once, the keys come faster than frames are drawn; the frame with
   // all three must still reach the terminal before the run ends.
-  pty.Send("abcz");
+  pty.Send("abcv");
   ASSERT_TRUE(pty.WaitFor("status="));
   const std::string& out = pty.Output();
   size_t drawn = out.find("[a][b][c]");

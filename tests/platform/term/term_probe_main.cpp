@@ -3,7 +3,7 @@
 //   q: quit   n: run a nested screen   x: throw from Update
 //   f: fatal error   p: print a notice   t: start a 50 ms tick chain of 3
 //   b: a batch of a background task, an empty command and a tick chain
-//   e: exit(3) from inside Update   z: quit with an empty last frame
+//   e: exit(3) from inside Update   v: quit with an empty last frame
 // With the argument "no-catch" the run does not catch failures, so "x" ends
 // the process through an exception that nobody catches.
 // The nested screen shows its own keys and quits on q.
@@ -73,7 +73,7 @@ struct Probe {
     std::string name = term::KeyName(*key);
     next.keys += "[" + name + "]";
     if (name == "q") return {next, term::Quit()};
-    if (name == "z") {
+    if (name == "v") {
       next.gone = true;
       return {next, term::Quit()};
     }
