@@ -1,0 +1,89 @@
+#include "sys/utf8.hpp"
+
+namespace sys {
+
+std::size_t Utf8LeadLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool Utf8FollowerFits(unsigned char lead, std::size_t index, unsigned char byte) {
+  unsigned char low = 0x80, high = 0xBF;
+  if (index == 1) {
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  }
+  return byte >= low && byte <= high;
+}
+
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(s[at]);
+  const std::size_t length = Utf8LeadLength(lead);
+  if (length == 0 || s.size() - at < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!Utf8FollowerFits(lead, i, static_cast<unsigned char>(s[at + i]))) return 0;
+  }
+  return length;
+}
+
+std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& code) {
+  const std::size_t length = Utf8SequenceLength(s, at);
+  if (length == 0) return 0;
+  // The lead keeps 7, 5, 4 or 3 value bits; each follower 6.
+  const auto lead = static_cast<unsigned char>(s[at]);
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
+  code = value;
+  return length;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = 0xFFFD;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+void AppendHexEscape(std::string& out, std::string_view prefix, char32_t value, int digits, HexCase hex_case) {
+  const char* hex = hex_case == HexCase::kUpper ? "0123456789ABCDEF" : "0123456789abcdef";
+  out += prefix;
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += hex[(value >> shift) & 0xF];
+}
+
+long HexValue(std::string_view s) {
+  if (s.empty() || s.size() > 8) return -1;
+  long value = 0;
+  for (char c : s) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return -1;
+    }
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+}  // namespace sys

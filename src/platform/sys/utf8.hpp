@@ -1,0 +1,43 @@
+#pragma once
+// UTF-8 sequences and hex escapes, for every reader and writer of text.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+inline constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The length (1 to 4) of the sequence that a byte of this value begins, or 0
+// when it begins none (a continuation byte, or one only overlong forms use).
+std::size_t Utf8LeadLength(unsigned char lead);
+
+// Whether `byte` may stand at `index` (1 to 3) of a sequence begun by
+// `lead`. The second byte's range depends on the lead: that rules out
+// overlong forms, encoded surrogates and values beyond U+10FFFF.
+bool Utf8FollowerFits(unsigned char lead, std::size_t index, unsigned char byte);
+
+// The length (1 to 4) of the well-formed sequence at s[at], or 0 when the
+// byte there does not begin one (a sequence cut off by the end included).
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t at);
+
+// As Utf8SequenceLength; on success also sets `code` to the code point.
+std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& code);
+
+// Appends the UTF-8 form of `code`; a surrogate or a value beyond U+10FFFF
+// has none and comes out as U+FFFD.
+void AppendUtf8(std::string& out, char32_t code);
+
+enum class HexCase { kLower, kUpper };
+
+// Appends `prefix` and then the low `digits` hex digits of `value`:
+// ("\\u", 0x1B, 4) appends \u001b.
+void AppendHexEscape(std::string& out, std::string_view prefix, char32_t value, int digits,
+                     HexCase hex_case = HexCase::kLower);
+
+// The value of the hex digits `s` (1 to 8 of them, either case), or -1 when
+// `s` is empty or holds anything else.
+long HexValue(std::string_view s);
+
+}  // namespace sys
