@@ -1,18 +1,8 @@
 #include "json/encode.hpp"
 
-#include "json/utf8.hpp"
+#include "sys/utf8.hpp"
 
 namespace json {
-
-namespace {
-
-void AppendUnicodeEscape(std::string& out, unsigned code) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
-}
-
-}  // namespace
 
 std::string EncodeString(std::string_view text) {
   std::string out;
@@ -22,7 +12,7 @@ std::string EncodeString(std::string_view text) {
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t length = Utf8SequenceLength(text, i);
+      const std::size_t length = sys::Utf8SequenceLength(text, i);
       if (length == 0) {
         out += "\\ufffd";
         ++i;
@@ -47,10 +37,10 @@ std::string EncodeString(std::string_view text) {
       case '\t': out += "\\t"; break;
       case '<':
       case '>':
-      case '&': AppendUnicodeEscape(out, c); break;
+      case '&': sys::AppendHexEscape(out, "\\u", c, 4); break;
       default:
         if (c < 0x20) {
-          AppendUnicodeEscape(out, c);
+          sys::AppendHexEscape(out, "\\u", c, 4);
         } else {
           out += static_cast<char>(c);
         }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "json/json.hpp"
-#include "json/utf8.hpp"
+#include "sys/utf8.hpp"
 
 namespace json {
 
@@ -133,9 +133,9 @@ class Parser {
         ++pos_;
         continue;
       }
-      const std::size_t length = Utf8SequenceLength(in_, pos_);
+      const std::size_t length = sys::Utf8SequenceLength(in_, pos_);
       if (length == 0) {
-        out += kReplacement;  // one for each stray byte
+        out += sys::kReplacement;  // one for each stray byte
         ++pos_;
       } else {
         out.append(in_.substr(pos_, length));
@@ -170,38 +170,28 @@ class Parser {
       if (pos_ + 1 < in_.size() && in_[pos_] == '\\' && in_[pos_ + 1] == 'u') {
         pos_ += 2;
         if (ParseHex4(low) && low >= 0xDC00 && low <= 0xDFFF) {
-          AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+          sys::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
           return true;
         }
         pos_ = mark;
       }
-      out += kReplacement;
+      out += sys::kReplacement;
       return true;
     }
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      out += kReplacement;
+      out += sys::kReplacement;
       return true;
     }
-    AppendUtf8(out, unit);
+    sys::AppendUtf8(out, unit);
     return true;
   }
 
   bool ParseHex4(std::uint32_t& unit) {
     if (in_.size() - pos_ < 4) return false;
-    unit = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = in_[pos_++];
-      unit <<= 4;
-      if (c >= '0' && c <= '9') {
-        unit |= static_cast<std::uint32_t>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        unit |= static_cast<std::uint32_t>(c - 'a' + 10);
-      } else if (c >= 'A' && c <= 'F') {
-        unit |= static_cast<std::uint32_t>(c - 'A' + 10);
-      } else {
-        return false;
-      }
-    }
+    const long value = sys::HexValue(in_.substr(pos_, 4));
+    if (value < 0) return false;
+    unit = static_cast<std::uint32_t>(value);
+    pos_ += 4;
     return true;
   }
 
