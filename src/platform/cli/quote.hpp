@@ -25,10 +25,6 @@ std::string QuoteBackList(const std::vector<std::string>& words);
 // the same escapes as Quote (a single quote is escaped, a double quote not).
 std::string QuoteByte(unsigned char byte);
 
-// The length (1 to 4) of the valid UTF-8 sequence at s[at] and its code point
-// in `code`, or 0 when the byte there does not start one.
-std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& code);
-
 // Whether a character counts as printable: letters, marks, numbers,
 // punctuation, symbols and the ASCII space.
 bool IsPrintable(char32_t code);
