@@ -11,6 +11,7 @@
 
 #include "cfg/formats.hpp"
 #include "cfg/text.hpp"
+#include "sys/utf8.hpp"
 
 namespace cfg {
 
@@ -153,7 +154,7 @@ class Parser {
     if (in_.substr(pos_, 2) == "0x" || in_.substr(pos_, 2) == "0X") {
       pos_ += 2;
       std::size_t digits = pos_;
-      while (pos_ < in_.size() && text::HexValue(in_.substr(pos_, 1)) >= 0) ++pos_;
+      while (pos_ < in_.size() && sys::HexValue(in_.substr(pos_, 1)) >= 0) ++pos_;
       std::uint64_t value = 0;
       auto [end, ec] = std::from_chars(in_.data() + digits, in_.data() + pos_, value, 16);
       if (ec != std::errc() || pos_ == digits) throw Fail{};
@@ -243,10 +244,10 @@ class Parser {
       case 'u':
       case 'U': {
         std::size_t length = c == 'u' ? 4 : 8;
-        long value = text::HexValue(in_.substr(pos_, length));
+        long value = sys::HexValue(in_.substr(pos_, length));
         if (value < 0 || pos_ + length > in_.size()) throw Fail{};
         pos_ += length;
-        text::AppendUtf8(out, static_cast<char32_t>(value));
+        sys::AppendUtf8(out, static_cast<char32_t>(value));
         return;
       }
       default:

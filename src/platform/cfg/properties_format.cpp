@@ -7,6 +7,7 @@
 
 #include "cfg/formats.hpp"
 #include "cfg/text.hpp"
+#include "sys/utf8.hpp"
 
 namespace cfg {
 
@@ -43,7 +44,7 @@ bool EndsInContinuation(std::string_view line) {
 bool Unescape(std::string_view raw, std::string& out) {
   char32_t high = 0;  // a pending high surrogate from "\uD8xx"
   auto flush_high = [&] {
-    if (high != 0) text::AppendUtf8(out, 0xFFFD);
+    if (high != 0) sys::AppendUtf8(out, 0xFFFD);
     high = 0;
   };
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -64,19 +65,19 @@ bool Unescape(std::string_view raw, std::string& out) {
       }
       continue;
     }
-    long value = text::HexValue(raw.substr(i + 1, 4));
+    long value = sys::HexValue(raw.substr(i + 1, 4));
     if (value < 0 || i + 4 >= raw.size()) return false;
     i += 4;
     auto unit = static_cast<char32_t>(value);
     if (unit >= 0xDC00 && unit <= 0xDFFF && high != 0) {
-      text::AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+      sys::AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
       high = 0;
     } else if (unit >= 0xD800 && unit <= 0xDBFF) {
       flush_high();
       high = unit;
     } else {
       flush_high();
-      text::AppendUtf8(out, unit);
+      sys::AppendUtf8(out, unit);
     }
   }
   flush_high();
