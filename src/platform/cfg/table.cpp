@@ -34,12 +34,40 @@ std::string IntegerText(std::int64_t value) { return std::to_string(value); }
 
 std::string FloatText(double value) {
   if (value == 0) return "0";  // also for -0: no sign on a zero
-  // The largest finite double has 309 digits before the point; the smallest
-  // subnormal needs 1074 after it.
-  char buffer[1200];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  // The shortest digits that read back as `value`, as "d.ddde±x"; fixed
+  // notation would spell out every digit of a large value's binary form
+  // instead ("1e23" as "99999999999999991611392").
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   if (ec != std::errc()) return {};
-  return std::string(buffer, end);
+  std::string_view written(buffer, static_cast<std::size_t>(end - buffer));
+  std::size_t e = written.find('e');
+  if (e == std::string_view::npos) return std::string(written);  // inf, nan
+  std::string out;
+  std::string_view mantissa = written.substr(0, e);
+  if (mantissa.front() == '-') {
+    out += '-';
+    mantissa.remove_prefix(1);
+  }
+  std::string digits;
+  for (char c : mantissa) {
+    if (c != '.') digits += c;
+  }
+  int exponent = 0;
+  std::string_view exponent_text = written.substr(e + 1);
+  if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
+  std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+  // The point sits after the first digit, moved by the exponent.
+  const int point = exponent + 1;
+  const int count = static_cast<int>(digits.size());
+  if (point <= 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (point >= count) {
+    out += digits + std::string(static_cast<std::size_t>(point - count), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+  }
+  return out;
 }
 
 std::string Lookup(const Table& table, std::string_view key) {

@@ -1,0 +1,30 @@
+#include "cfg/table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace {
+
+TEST(TableTest, FloatTextIsTheShortestDecimalWithoutExponent) {
+  const std::pair<double, std::string> cases[] = {
+      {5.0, "5"},
+      {1.5, "1.5"},
+      {-0.0, "0"},
+      {-2.25, "-2.25"},
+      {0.1, "0.1"},
+      {1e-7, "0.0000001"},
+      {123.456, "123.456"},
+      {1e23, "100000000000000000000000"},  // not the 99999999999999991611392 that the double holds
+      {12345678901234567890.0, "12345678901234567000"},
+      {5e-324, "0." + std::string(323, '0') + "5"},
+      {std::numeric_limits<double>::max(), "17976931348623157" + std::string(292, '0')},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(cfg::FloatText(value), text) << value;
+  EXPECT_EQ(cfg::FloatText(HUGE_VAL), "inf");
+}
+
+}  // namespace
