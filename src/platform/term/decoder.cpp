@@ -1,6 +1,6 @@
 #include "term/decoder.hpp"
 
-#include <cstdint>
+#include "sys/utf8.hpp"
 
 namespace term {
 namespace {
@@ -31,33 +31,19 @@ Parsed MakeKey(KeyType type, size_t used, bool alt = false) {
 
 Parsed Skip(size_t used) { return {Step::kSkip, used, {}}; }
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// One UTF-8 character starting with a byte of 0x80 or more.
+// One UTF-8 character starting with a byte of 0x80 or more. The bytes seen
+// so far are checked before the rest arrives, so that a bad one is reported
+// at once.
 Parsed ParseUtf8(std::string_view in) {
-  auto lead = static_cast<unsigned char>(in[0]);
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-  } else {
-    return {Step::kInvalid, 1, {}};
-  }
+  const auto lead = static_cast<unsigned char>(in[0]);
+  const size_t length = sys::Utf8LeadLength(lead);
+  if (length == 0) return {Step::kInvalid, 1, {}};
   for (size_t i = 1; i < length; ++i) {
     if (i >= in.size()) return {Step::kMore, 0, {}};
-    auto b = static_cast<unsigned char>(in[i]);
-    if (!IsContinuation(b) || (i == 1 && (b < low || b > high))) return {Step::kInvalid, i, {}};
+    if (!sys::Utf8FollowerFits(lead, i, static_cast<unsigned char>(in[i]))) return {Step::kInvalid, i, {}};
   }
-  uint32_t code = lead & (0xFF >> (length + 1));
-  for (size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(in[i]) & 0x3F);
+  char32_t code = 0;
+  sys::DecodeUtf8(in, 0, code);
   if (code < 0xA0) return Skip(length);  // C1 control codes are no keys
   Parsed p{Step::kKey, length, {}};
   p.key.text = std::string(in.substr(0, length));
