@@ -193,7 +193,9 @@ size_t Renderer::RowsAfterNarrowing(int width) const {
 std::string Renderer::Leave() {
   if (!in_place_) return "";
   in_place_ = false;
-  return shown_.back().empty() ? "\r" : "\r\n";
+  // A frame ending in a line break already has the cursor on the line below
+  // its text, even when a colour's reset sequence stands on that line.
+  return Measure(shown_.back(), 0, nullptr) == 0 ? "\r" : "\r\n";
 }
 
 void Renderer::Forget() {

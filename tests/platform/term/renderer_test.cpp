@@ -58,6 +58,11 @@ TEST(Renderer, LeavesTheCursorBelowTheFrame) {
   Renderer ends_with_newline;
   ends_with_newline.Render("a\nb\n", kSize);
   EXPECT_EQ(ends_with_newline.Leave(), "\r");
+
+  // The same with a colour painted across that line break.
+  Renderer ends_with_reset;
+  ends_with_reset.Render("a\n\x1b[38;5;241mb\n\x1b[0m", kSize);
+  EXPECT_EQ(ends_with_reset.Leave(), "\r");
 }
 
 TEST(Renderer, AfterLeavingDrawsAChangedFrameAfreshBelow) {
