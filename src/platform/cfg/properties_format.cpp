@@ -69,10 +69,10 @@ bool Unescape(std::string_view raw, std::string& out) {
     if (value < 0 || i + 4 >= raw.size()) return false;
     i += 4;
     auto unit = static_cast<char32_t>(value);
-    if (unit >= 0xDC00 && unit <= 0xDFFF && high != 0) {
-      sys::AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+    if (sys::IsLowSurrogate(unit) && high != 0) {
+      sys::AppendUtf8(out, sys::CombineSurrogates(high, unit));
       high = 0;
-    } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+    } else if (sys::IsHighSurrogate(unit)) {
       flush_high();
       high = unit;
     } else {

@@ -162,15 +162,15 @@ class Parser {
     }
     std::uint32_t unit = 0;
     if (!ParseHex4(unit)) return false;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
+    if (sys::IsHighSurrogate(unit)) {
       // A high surrogate counts only when a low one follows at once; else it
       // is lone, and whatever follows is read on its own.
       std::uint32_t low = 0;
       const std::size_t mark = pos_;
       if (pos_ + 1 < in_.size() && in_[pos_] == '\\' && in_[pos_ + 1] == 'u') {
         pos_ += 2;
-        if (ParseHex4(low) && low >= 0xDC00 && low <= 0xDFFF) {
-          sys::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        if (ParseHex4(low) && sys::IsLowSurrogate(low)) {
+          sys::AppendUtf8(out, sys::CombineSurrogates(unit, low));
           return true;
         }
         pos_ = mark;
@@ -178,7 +178,7 @@ class Parser {
       out += sys::kReplacement;
       return true;
     }
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    if (sys::IsLowSurrogate(unit)) {
       out += sys::kReplacement;
       return true;
     }

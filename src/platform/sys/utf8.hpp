@@ -29,6 +29,16 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& code);
 // has none and comes out as U+FFFD.
 void AppendUtf8(std::string& out, char32_t code);
 
+// UTF-16 surrogates: JSON and properties files write a character beyond
+// U+FFFF as two "\u" escapes, a high surrogate and then a low one.
+inline bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The character that a high and a low surrogate stand for together.
+inline char32_t CombineSurrogates(char32_t high, char32_t low) {
+  return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 enum class HexCase { kLower, kUpper };
 
 // Appends `prefix` and then the low `digits` hex digits of `value`:

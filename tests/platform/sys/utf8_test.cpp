@@ -93,6 +93,19 @@ TEST(Utf8Test, EncodesSurrogatesAndTooLargeValuesAsTheReplacement) {
   }
 }
 
+TEST(Utf8Test, CombinesSurrogatePairs) {
+  EXPECT_TRUE(sys::IsHighSurrogate(0xD800));
+  EXPECT_TRUE(sys::IsHighSurrogate(0xDBFF));
+  EXPECT_FALSE(sys::IsHighSurrogate(0xDC00));
+  EXPECT_TRUE(sys::IsLowSurrogate(0xDC00));
+  EXPECT_TRUE(sys::IsLowSurrogate(0xDFFF));
+  EXPECT_FALSE(sys::IsLowSurrogate(0xDBFF));
+  EXPECT_FALSE(sys::IsLowSurrogate(0xE000));
+  EXPECT_EQ(sys::CombineSurrogates(0xD800, 0xDC00), 0x10000u);
+  EXPECT_EQ(sys::CombineSurrogates(0xD83D, 0xDE00), 0x1F600u);
+  EXPECT_EQ(sys::CombineSurrogates(0xDBFF, 0xDFFF), 0x10FFFFu);
+}
+
 TEST(Utf8Test, WritesHexEscapes) {
   std::string out;
   sys::AppendHexEscape(out, "\\x", 0x1B, 2);
