@@ -153,6 +153,7 @@ void WrapLines(std::string_view text, int width, bool break_long_words, const Li
     std::string_view hard = text.substr(start, end == std::string_view::npos ? end : end - start);
     line.clear();
     int used = 0;
+    bool sent = false;  // a long word of this hard line went out on its own line
     std::size_t at = 0;
     while (at < hard.size()) {
       if (hard[at] == ' ') {
@@ -177,6 +178,7 @@ void WrapLines(std::string_view text, int width, bool break_long_words, const Li
       }
       if (columns > width && !break_long_words) {
         sink(word, columns);
+        sent = true;
         continue;
       }
       if (columns > width) {
@@ -190,7 +192,9 @@ void WrapLines(std::string_view text, int width, bool break_long_words, const Li
       line.assign(word);
       used = columns;
     }
-    sink(line, used);
+    // An empty hard line is one empty line; a long word that ended the hard
+    // line leaves nothing more to send.
+    if (used > 0 || !sent) sink(line, used);
     if (end == std::string_view::npos) break;
     start = end + 1;
   }

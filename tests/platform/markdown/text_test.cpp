@@ -29,6 +29,8 @@ TEST(TextTest, WrapFillsLinesByColumnsNotBytes) {
       {"\u00e9\u00e9\u00e9\u00e9 ab", 7, false, {"\u00e9\u00e9\u00e9\u00e9 ab"}},
       {"one\ntwo three", 20, false, {"one", "two three"}},
       {"abcdefghij k", 4, false, {"abcdefghij", "k"}},
+      {"k abcdefghij", 4, false, {"k", "abcdefghij"}},
+      {"abcdefghij\nk", 4, false, {"abcdefghij", "k"}},
       {"abcdefghij k", 4, true, {"abcd", "efgh", "ij k"}},
       {"\u4e2d\u6587\u4e2d", 3, true, {"\u4e2d", "\u6587", "\u4e2d"}},  // a wide character never splits
       {"", 10, false, {""}},
