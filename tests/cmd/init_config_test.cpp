@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <set>
 
+#include "cfg/reader.hpp"
+#include "cmd/init_config.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -20,6 +22,7 @@ using testing_support::Exists;
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::RunVrek;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::VrekEnv;
 using testing_support::WriteFile;
@@ -171,6 +174,20 @@ TEST(InitConfigTest, KeysAndValues) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Tree(home.path()), (std::set<std::string>{".vrek", ".vrek/hosts", ".vrek/logs", ".vrek/logs/log",
                                                       ".vrek.yaml", "deep", "deep/er", "deep/er/screen"}));
+}
+
+TEST(InitConfigTest, EnvironmentOverridesLaterLookupsOnly) {
+  // In this process, so that the reader can be asked after the step.
+  TempDir home;
+  ScopedEnv home_env("HOME", home.path());
+  ScopedEnv hosts_env("HOSTS_DIR", "elsewhere");
+  WriteFile(home / ".vrek.yaml", "hosts_dir: .vrek/hosts\nlogs_dir: .vrek/logs\n");
+  cmd::InitConfig();
+  EXPECT_TRUE(Exists(home / ".vrek/hosts"));
+  EXPECT_FALSE(Exists(home / "elsewhere"));
+  EXPECT_EQ(cfg::Global().GetString("hosts_dir"), "elsewhere");
+  ScopedEnv empty("HOSTS_DIR", "");
+  EXPECT_EQ(cfg::Global().GetString("hosts_dir"), ".vrek/hosts");
 }
 
 TEST(InitConfigTest, EmptyYamlIsARead) {
