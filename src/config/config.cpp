@@ -32,7 +32,6 @@ void MakeAllOrFatal(const std::string& path) {
   for (std::size_t i = 1; i <= path.size(); ++i) {
     if (i < path.size() && (path[i] != '/' || path[i - 1] == '/')) continue;
     std::string prefix = path.substr(0, i);
-    if (i < path.size() && IsDirectory(prefix)) continue;
     struct stat st;
     if (::stat(prefix.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) continue;
