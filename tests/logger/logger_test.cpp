@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,6 +61,38 @@ TEST(LoggerDeathTest, UnopenableLogIsFatalOnTheCurrentSink) {
   MakeDirs(home / ".vrek/logs/log");  // the log path is a directory
   EXPECT_EXIT(logger::Logger("lost"), ::testing::ExitedWithCode(1),
               "open .*/.vrek/logs/log: is a directory\n$");
+}
+
+// Permission bits do not stop root, so a test run as root checks them as an
+// ordinary user. False when that user cannot be taken.
+constexpr uid_t kOrdinaryUser = 65534;
+bool CanActAsOrdinaryUser() {
+  if (::geteuid() != 0) return true;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(::setuid(kOrdinaryUser) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+TEST(LoggerDeathTest, ReadOnlyLogIsFatalAndKeepsItsLines) {
+  if (!CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
+  TempHome home;
+  ScopedEnv env("HOME", home.path());
+  WriteFile(home.LogPath(), "earlier line\n");
+  ASSERT_EQ(::chmod(home.LogPath().c_str(), 0444), 0);
+  // The ordinary user must be able to reach the log, just not write it.
+  for (const std::string& dir : {home.path(), home / ".vrek", home / ".vrek/logs"}) {
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  }
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && ::setuid(kOrdinaryUser) != 0) ::_exit(2);
+        logger::Logger("lost");
+      },
+      ::testing::ExitedWithCode(1),
+      std::string("^") + kHeading + "open " + home.LogPath() + ": permission denied\n$");
+  EXPECT_EQ(home.Log(), "earlier line\n");
 }
 
 TEST(LoggerDeathTest, FatalAfterTheFirstMessageLandsInTheLogOnly) {
