@@ -164,11 +164,16 @@ TEST(EntryForm, FrameWith256Colours) {
   auto grey = [](const std::string& text) { return "\x1b[38;5;240m" + text + "\x1b[0m"; };
   auto pink = [](const std::string& text) { return "\x1b[38;5;205m" + text + "\x1b[0m"; };
   model m = cmd::initialModel(colour::Profile::Ansi256);
+  // A placeholder's first letter is its input's cursor cell, never grey.
   std::string want = "\n" + pink("> ") + kRev + "d" + kOff + grey("atabase file name (no spaces)") + "\n" +
-                     "> " + grey("hostname") + "\n" + "> " + grey("database name on host") + "\n" + "> " +
-                     grey("username") + "\n" + "> " + grey("secret") + "\n\n" + "[ " + grey("Submit") +
+                     "> h" + grey("ostname") + "\n" + "> d" + grey("atabase name on host") + "\n" + "> u" +
+                     grey("sername") + "\n" + "> s" + grey("ecret") + "\n\n" + "[ " + grey("Submit") +
                      " ]\n";
   EXPECT_EQ(m.View(), want);
+  // While the focused input's cursor blinks off, that cell is in its pink.
+  std::string blinked = m.Update(widgets::BlinkMsg{}).first.View();
+  EXPECT_EQ(blinked.substr(0, blinked.find('\n', 1)),
+            "\n" + pink("> ") + pink("d") + grey("atabase file name (no spaces)"));
 
   // Typed text in the focused input is pink around the cursor cell.
   model typed = Type(m, "ab");

@@ -271,11 +271,11 @@ std::string TextInput::View() const {
   };
   std::string out = prompt;
   if (value_.empty() && !placeholder.empty()) {
-    if (!cursor_shown_) {
-      return out + paint(placeholder, placeholder_colour);
-    }
+    // The placeholder's first character is the cursor cell: while the cursor
+    // is hidden it is drawn as a text cell, not in the placeholder colour.
     std::string_view first = Graphemes(placeholder).front();
-    return out + Reverse(first) + paint(std::string_view(placeholder).substr(first.size()), placeholder_colour);
+    std::string rest = paint(std::string_view(placeholder).substr(first.size()), placeholder_colour);
+    return out + (cursor_shown_ ? Reverse(first) : paint(first, text_colour)) + rest;
   }
   std::vector<std::string> cells;
   for (std::string_view cell : Graphemes(value_)) {

@@ -169,6 +169,11 @@ TEST(TextInput, View) {
   coloured.prompt = "$ ";
   TextInput coloured_placeholder = placeholder;
   coloured_placeholder.profile = colour::Profile::Ansi256;
+  TextInput coloured_placeholder_blurred = coloured_placeholder;
+  coloured_placeholder_blurred.Blur();
+  TextInput coloured_placeholder_hidden = coloured_placeholder;
+  coloured_placeholder_hidden.text_colour = "205";
+  coloured_placeholder_hidden = coloured_placeholder_hidden.Update(widgets::BlinkMsg{}).first;
 
   const std::vector<ViewCase> cases = {
       {"cursor at the end is a blank cell", make("abc", 3, true), std::string("> abc") + kRev + " " + kOff},
@@ -179,6 +184,10 @@ TEST(TextInput, View) {
       {"placeholder without cursor", placeholder_blurred, "> filename"},
       {"placeholder colour under 256 colours", coloured_placeholder,
        std::string("> ") + kRev + "f" + kOff + "\x1b[38;5;240milename\x1b[0m"},
+      {"hidden cursor: the first letter is a plain text cell", coloured_placeholder_blurred,
+       "> f\x1b[38;5;240milename\x1b[0m"},
+      {"hidden cursor: the first letter in the text colour", coloured_placeholder_hidden,
+       "> \x1b[38;5;205mf\x1b[0m\x1b[38;5;240milename\x1b[0m"},
       {"masked: one star per column", masked, std::string("> *") + kRev + "**" + kOff + "*"},
       {"masked without cursor", masked_blurred, "> ****"},
       {"text colour around the cursor", coloured,
