@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <termios.h>
 
 #include <filesystem>
 #include <iterator>
@@ -19,24 +18,12 @@ using testing_support::Exists;
 using testing_support::PtySession;
 using testing_support::ReadFile;
 using testing_support::TempHome;
+using testing_support::TerminalGivenBack;
 using testing_support::TmuxSession;
 using testing_support::VrekArgv;
 using testing_support::VrekEnv;
 
 constexpr const char* kUp = "\x1b[A";
-
-// The terminal is back in its ordinary mode: lines edited and echoed, and the
-// cursor shown again after the last time it was hidden.
-void ExpectTerminalGivenBack(const PtySession& session) {
-  termios mode{};
-  ASSERT_EQ(tcgetattr(session.master_fd(), &mode), 0);
-  EXPECT_TRUE(mode.c_lflag & ICANON);
-  EXPECT_TRUE(mode.c_lflag & ECHO);
-  const std::string& out = session.Output();
-  std::size_t hidden = out.rfind("\x1b[?25l");
-  ASSERT_NE(hidden, std::string::npos);
-  EXPECT_NE(out.find("\x1b[?25h", hidden), std::string::npos);
-}
 
 std::size_t Entries(const std::string& dir) {
   std::error_code error;
@@ -62,7 +49,7 @@ TEST(AddE2E, FillAndSubmitWritesTheProfile) {
   EXPECT_NE(home.Log().find("[WROTE] configuration file:sales::db.example\n"), std::string::npos);
   EXPECT_EQ(home.Log().find("s3<r"), std::string::npos) << "the secret is never logged";
   EXPECT_EQ(session.Output().find("s3<r"), std::string::npos) << "the secret is never echoed";
-  ExpectTerminalGivenBack(session);
+  EXPECT_TRUE(TerminalGivenBack(session));
 }
 
 TEST(AddE2E, CtrlCWritesNothing) {
@@ -73,7 +60,7 @@ TEST(AddE2E, CtrlCWritesNothing) {
   EXPECT_EQ(session.Wait(), 0);
   EXPECT_EQ(Entries(home.HostsDir()), 0u);
   EXPECT_EQ(home.Log().find("[WROTE]"), std::string::npos);
-  ExpectTerminalGivenBack(session);
+  EXPECT_TRUE(TerminalGivenBack(session));
 }
 
 // Types `name` into the form's first input and submits it from the button.
@@ -148,7 +135,7 @@ TEST(AddE2E, NoHostsDirectoryEndsWithTheStoresError) {
   EXPECT_FALSE(Exists(home.HostsDir()));
   EXPECT_NE(home.Log().find("[WROTE] configuration file:::\n"), std::string::npos);
   EXPECT_NE(home.Log().find("unable to create file: " + home.HostsDir() + "/a\n"), std::string::npos);
-  ExpectTerminalGivenBack(session);
+  EXPECT_TRUE(TerminalGivenBack(session));
 }
 
 TEST(AddE2E, NoTerminal) {

@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <termios.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +22,7 @@ using namespace std::chrono_literals;
 using testing_support::MakeDirs;
 using testing_support::PtySession;
 using testing_support::TempHome;
+using testing_support::TerminalGivenBack;
 using testing_support::TmuxSession;
 using testing_support::VrekArgv;
 using testing_support::VrekEnv;
@@ -71,19 +71,6 @@ std::vector<std::string> ListRows(const std::string& screen) {
     start = end + 1;
   }
   return rows;
-}
-
-// The terminal is back in its ordinary mode: lines edited and echoed, and the
-// cursor shown again after the last time it was hidden.
-void ExpectTerminalGivenBack(const PtySession& session) {
-  termios mode{};
-  ASSERT_EQ(tcgetattr(session.master_fd(), &mode), 0);
-  EXPECT_TRUE(mode.c_lflag & ICANON);
-  EXPECT_TRUE(mode.c_lflag & ECHO);
-  const std::string& out = session.Output();
-  const std::size_t hidden = out.rfind("\x1b[?25l");
-  ASSERT_NE(hidden, std::string::npos);
-  EXPECT_NE(out.find("\x1b[?25h", hidden), std::string::npos);
 }
 
 TEST(LoadE2E, ChoosingOpensTheViewerAndLeavingItEndsTheRun) {
@@ -140,7 +127,7 @@ TEST(LoadE2E, QuitKeysSayFarewellAndExitZero) {
     EXPECT_THAT(session.Output(), HasSubstr("leaving vrek..."));
     EXPECT_EQ(Count(LogMessages(home), "[LOG] leaving vrek"), 1) << home.Log();
     EXPECT_EQ(Count(LogMessages(home), "[LOG] quitting gui"), 0) << home.Log();
-    ExpectTerminalGivenBack(session);
+    EXPECT_TRUE(TerminalGivenBack(session));
   }
 }
 
@@ -203,7 +190,7 @@ TEST(LoadE2E, ChoosingADirectoryEndsWithStatusOne) {
   EXPECT_EQ(session.Wait(), 1);
   EXPECT_THAT(home.Log(), HasSubstr("[ERROR] unable to find this filepath: read " + home.HostsDir() +
                                     "/folder: is a directory\n"));
-  ExpectTerminalGivenBack(session);
+  EXPECT_TRUE(TerminalGivenBack(session));
 }
 
 TEST(LoadE2E, OutputThatIsNotATerminalEndsWithStatusOne) {
@@ -238,7 +225,7 @@ TEST(LoadE2E, UntouchedChooserEndsAfterSixtyOneSeconds) {
     EXPECT_THAT(session.Output(), HasSubstr("menu exits in " + std::to_string(tic) + " seconds"));
   }
   EXPECT_EQ(Count(LogMessages(home), "[LOG] leaving vrek"), 1) << home.Log();
-  ExpectTerminalGivenBack(session);
+  EXPECT_TRUE(TerminalGivenBack(session));
 }
 
 }  // namespace

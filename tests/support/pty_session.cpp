@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -91,6 +92,20 @@ void PtySession::Resize(int rows, int cols) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+::testing::AssertionResult TerminalGivenBack(const PtySession& session) {
+  termios mode{};
+  if (::tcgetattr(session.master_fd(), &mode) != 0) return ::testing::AssertionFailure() << "tcgetattr failed";
+  if (!(mode.c_lflag & ICANON)) return ::testing::AssertionFailure() << "lines are not edited";
+  if (!(mode.c_lflag & ECHO)) return ::testing::AssertionFailure() << "typing is not echoed";
+  const std::string& out = session.Output();
+  const std::size_t hidden = out.rfind("\x1b[?25l");
+  if (hidden == std::string::npos) return ::testing::AssertionFailure() << "the cursor was never hidden";
+  if (out.find("\x1b[?25h", hidden) == std::string::npos) {
+    return ::testing::AssertionFailure() << "the cursor is still hidden";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 std::vector<std::string> VrekArgv(const std::vector<std::string>& args) {

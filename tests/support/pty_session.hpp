@@ -1,6 +1,8 @@
 #pragma once
 // Runs a program on a fresh pseudo-terminal, as a person at a terminal would.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -39,6 +41,11 @@ class PtySession {
   int status_ = -1;
   std::string output_;
 };
+
+// Whether the program gave its terminal back in the ordinary mode: lines
+// edited and echoed, and the cursor shown again after the last time it was
+// hidden.
+::testing::AssertionResult TerminalGivenBack(const PtySession& session);
 
 // Runs the built vrek with `args` on a pty.
 std::vector<std::string> VrekArgv(const std::vector<std::string>& args);
