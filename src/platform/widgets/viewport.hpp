@@ -17,8 +17,9 @@ struct Viewport {
   // LF, so a text ending in a line break has an empty last line.
   void SetContent(std::string_view text);
 
-  // The largest offset: max(0, lines - height - 1). Kept as the viewer has
-  // always scrolled, so the last line stays below the view when it scrolls.
+  // The largest offset: max(0, lines - height - 1). Scrolling stops one line
+  // short of the end, so the last line (empty when the content ends in a
+  // line break) stays below the view.
   int BottomOffset() const;
 
   // Moves clamped to [0, BottomOffset()].
