@@ -22,10 +22,12 @@ std::string refusal(const std::string& name) {
   return "";
 }
 
+// ctrl+c's kind is its control code, as for every ctrl+<letter>.
+constexpr term::KeyType kCtrlC = static_cast<term::KeyType>(3);
+
 // ctrl+c, enter and esc confirm, with or without Alt.
 bool confirming(term::KeyType kind) {
-  return kind == static_cast<term::KeyType>(3) || kind == term::KeyType::Enter ||
-         kind == term::KeyType::Esc;
+  return kind == kCtrlC || kind == term::KeyType::Enter || kind == term::KeyType::Esc;
 }
 
 }  // namespace
