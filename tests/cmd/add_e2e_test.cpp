@@ -89,6 +89,22 @@ TEST(AddE2E, TakenNameThenANewOne) {
       << screen;
 }
 
+TEST(AddE2E, EmptyNameNamesTheHostsDirectoryAndOpensTheDialog) {
+  TempHome home;
+  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(tmux.WaitForScreen("[ Submit ]"));
+  tmux.SendKeys({"Up"});
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForScreen("[ Submit ]\nduplicate config name\nrename your file please"));
+  tmux.Type("fresh");
+  ASSERT_TRUE(tmux.WaitForScreen("> fresh"));
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+  EXPECT_EQ(ReadFile(home.HostsDir() + "/fresh"),
+            "{\n \"secret\": \"\",\n \"hostname\": \"\",\n \"databaseName\": \"\",\n \"username\": \"\"\n}");
+  EXPECT_EQ(Entries(home.HostsDir()), 1u);
+}
+
 TEST(AddE2E, TakenAgainInTheDialogIsRefusedThenAFreeNameIsWritten) {
   TempHome home;
   testing_support::WriteFile(home.HostsDir() + "/old", "keep");
