@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/keys.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -12,31 +13,15 @@ namespace {
 using cmd::model;
 using term::Key;
 using term::KeyType;
-
-constexpr const char* kRev = "\x1b[7m";
-constexpr const char* kOff = "\x1b[0m";
-
-Key Named(KeyType type, bool alt = false) { return Key{type, "", alt}; }
-Key Rune(const std::string& text) { return Key{KeyType::Runes, text, false}; }
+using testing_support::kOff;
+using testing_support::kRev;
+using testing_support::Named;
 
 std::pair<model, term::Cmd> Press(const model& m, const Key& key) { return m.Update(term::KeyMsg{key}); }
 
 // Types `text` one character (code point) at a time.
 model Type(model m, const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t len = 1;
-    auto lead = static_cast<unsigned char>(text[at]);
-    if (lead >= 0xf0) {
-      len = 4;
-    } else if (lead >= 0xe0) {
-      len = 3;
-    } else if (lead >= 0xc0) {
-      len = 2;
-    }
-    m = Press(m, Rune(text.substr(at, len))).first;
-    at += len;
-  }
+  for (const Key& key : testing_support::Typing(text)) m = Press(m, key).first;
   return m;
 }
 

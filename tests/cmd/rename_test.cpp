@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cmd/host_name.hpp"
+#include "support/keys.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -13,9 +14,9 @@ namespace {
 using cmd::rename;
 using term::Key;
 using term::KeyType;
+using testing_support::kOff;
+using testing_support::kRev;
 
-constexpr const char* kRev = "\x1b[7m";
-constexpr const char* kOff = "\x1b[0m";
 const KeyType kCtrlC = static_cast<KeyType>(3);
 
 const data::HostDetails kConn{"pw", "db.example", "sales", "ann"};
@@ -26,9 +27,7 @@ const std::string kDocument =
 rename Typed(const std::string& name) {
   rename state = cmd::newRename(kConn);
   state.textInput.profile = colour::Profile::None;
-  for (char c : name) {
-    state = state.Update(term::KeyMsg{Key{KeyType::Runes, std::string(1, c), false}}).first;
-  }
+  for (const Key& key : testing_support::Typing(name)) state = state.Update(term::KeyMsg{key}).first;
   return state;
 }
 

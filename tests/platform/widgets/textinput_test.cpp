@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "support/keys.hpp"
+
 namespace {
 
 using term::Key;
 using term::KeyType;
+using testing_support::Ctrl;
+using testing_support::kOff;
+using testing_support::kRev;
+using testing_support::Named;
+using testing_support::Rune;
 using widgets::TextInput;
-
-constexpr const char* kRev = "\x1b[7m";
-constexpr const char* kOff = "\x1b[0m";
-
-Key Rune(std::string text, bool alt = false) { return Key{KeyType::Runes, std::move(text), alt}; }
-Key Kind(KeyType type, bool alt = false) { return Key{type, "", alt}; }
-Key Ctrl(char letter) { return Key{static_cast<KeyType>(letter - 'a' + 1), "", false}; }
 
 TextInput Focused(const std::string& text, int pos) {
   TextInput input;
@@ -44,31 +44,31 @@ TEST(TextInput, EditingKeys) {
       {"insert a blank", "ab", 2, Rune(" "), "ab ", 3},
       {"insert a wide character", "ab", 1, Rune("中"), "a中b", 2},
       {"alt with another letter inserts it", "ab", 2, Rune("c", true), "abc", 3},
-      {"backspace", "abc", 2, Kind(KeyType::Backspace), "ac", 1},
-      {"backspace at the start", "abc", 0, Kind(KeyType::Backspace), "abc", 0},
-      {"backspace removes a whole cluster", "xe\u0301", 2, Kind(KeyType::Backspace), "x", 1},
-      {"left", "abc", 2, Kind(KeyType::Left), "abc", 1},
-      {"left at the start", "abc", 0, Kind(KeyType::Left), "abc", 0},
-      {"right", "abc", 1, Kind(KeyType::Right), "abc", 2},
-      {"right at the end", "abc", 3, Kind(KeyType::Right), "abc", 3},
-      {"right over a flag", "\U0001F1EB\U0001F1F7x", 0, Kind(KeyType::Right), "\U0001F1EB\U0001F1F7x", 1},
-      {"alt+left skips blanks then a word", "one two  ", 9, Kind(KeyType::Left, true), "one two  ", 4},
-      {"alt+left from inside a word", "one two", 6, Kind(KeyType::Left, true), "one two", 4},
+      {"backspace", "abc", 2, Named(KeyType::Backspace), "ac", 1},
+      {"backspace at the start", "abc", 0, Named(KeyType::Backspace), "abc", 0},
+      {"backspace removes a whole cluster", "xe\u0301", 2, Named(KeyType::Backspace), "x", 1},
+      {"left", "abc", 2, Named(KeyType::Left), "abc", 1},
+      {"left at the start", "abc", 0, Named(KeyType::Left), "abc", 0},
+      {"right", "abc", 1, Named(KeyType::Right), "abc", 2},
+      {"right at the end", "abc", 3, Named(KeyType::Right), "abc", 3},
+      {"right over a flag", "\U0001F1EB\U0001F1F7x", 0, Named(KeyType::Right), "\U0001F1EB\U0001F1F7x", 1},
+      {"alt+left skips blanks then a word", "one two  ", 9, Named(KeyType::Left, true), "one two  ", 4},
+      {"alt+left from inside a word", "one two", 6, Named(KeyType::Left, true), "one two", 4},
       {"alt+b", "one two", 4, Rune("b", true), "one two", 0},
-      {"alt+right skips blanks then a word", "one  two", 3, Kind(KeyType::Right, true), "one  two", 8},
+      {"alt+right skips blanks then a word", "one  two", 3, Named(KeyType::Right, true), "one  two", 8},
       {"alt+f", "one two", 0, Rune("f", true), "one two", 3},
       {"ctrl+a", "abc", 2, Ctrl('a'), "abc", 0},
-      {"home", "abc", 2, Kind(KeyType::Home), "abc", 0},
+      {"home", "abc", 2, Named(KeyType::Home), "abc", 0},
       {"ctrl+e", "abc", 1, Ctrl('e'), "abc", 3},
-      {"end", "abc", 0, Kind(KeyType::End), "abc", 3},
+      {"end", "abc", 0, Named(KeyType::End), "abc", 3},
       {"ctrl+d", "abc", 1, Ctrl('d'), "ac", 1},
-      {"delete", "abc", 0, Kind(KeyType::Delete), "bc", 0},
-      {"delete at the end", "abc", 3, Kind(KeyType::Delete), "abc", 3},
+      {"delete", "abc", 0, Named(KeyType::Delete), "bc", 0},
+      {"delete at the end", "abc", 3, Named(KeyType::Delete), "abc", 3},
       {"ctrl+k", "abcd", 1, Ctrl('k'), "a", 1},
       {"ctrl+u", "abcd", 3, Ctrl('u'), "d", 0},
-      {"esc changes nothing", "abc", 1, Kind(KeyType::Esc), "abc", 1},
-      {"enter changes nothing", "abc", 1, Kind(KeyType::Enter), "abc", 1},
-      {"up changes nothing", "abc", 1, Kind(KeyType::Up), "abc", 1},
+      {"esc changes nothing", "abc", 1, Named(KeyType::Esc), "abc", 1},
+      {"enter changes nothing", "abc", 1, Named(KeyType::Enter), "abc", 1},
+      {"up changes nothing", "abc", 1, Named(KeyType::Up), "abc", 1},
   };
   for (const EditCase& c : cases) {
     TextInput after = Send(Focused(c.text, c.pos), c.key);
@@ -139,7 +139,7 @@ TEST(TextInput, FocusedInputTogglesOnBlinkAndAsksForTheNext) {
   EXPECT_TRUE(tick->make().As<widgets::BlinkMsg>() != nullptr);
   EXPECT_TRUE(off.Update(widgets::BlinkMsg{}).first.CursorShown());
   // An editing key brings a hidden cursor back.
-  EXPECT_TRUE(Send(off, Kind(KeyType::Left)).CursorShown());
+  EXPECT_TRUE(Send(off, Named(KeyType::Left)).CursorShown());
 }
 
 TEST(TextInput, View) {
