@@ -78,6 +78,8 @@ TEST(RendererTest, RendersEachConstructPlainly) {
        Doc({"  <div>", "  raw", "  </div>", "", "  an <b>inline</b> tag"})},
       {"a word longer than the width stands alone",
        std::string(90, 'x') + " tail", Doc({("  " + std::string(90, 'x')).c_str(), "  tail"})},
+      {"and adds no empty line when it ends the paragraph", "head " + std::string(90, 'x'),
+       Doc({"  head", ("  " + std::string(90, 'x')).c_str()})},
       {"control characters become visible", "esc \x1b[31m here\n\n```\n\x1b[0m\n```",
        Doc({"  esc \u241b[31m here", "", "    \u241b[0m"})},
       {"empty document", "", Doc({})},
