@@ -16,13 +16,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::kLogHeading;
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::TempHome;
 using testing_support::WriteFile;
 
-const char* kHeading = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
 const data::HostDetails kProfile{"s3cr&t", "db1", "sales", "ann"};
 
 mode_t ModeOf(const std::string& path) {
@@ -53,7 +53,7 @@ TEST_F(ToFileTest, WritesTheDocumentAndLogsNeitherSecretNorUser) {
   EXPECT_EQ(ReadFile(Host("prod")), data::EncodeProfile(kProfile));
   EXPECT_EQ(ModeOf(Host("prod")), 0600u);
   EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});  // no temporary file left
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kHeading +
+  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kLogHeading +
                                                    "\\[WROTE\\] configuration file:sales::db1\n$"));
 }
 
@@ -96,9 +96,9 @@ using ToFileDeathTest = ToFileTest;
 TEST_F(ToFileDeathTest, MissingDirectoryIsFatalAfterTheLogLine) {
   const std::string fp = home_ / ".vrek/nowhere/prod";
   EXPECT_EXIT(cmd::toFile(fp, kProfile), ::testing::ExitedWithCode(1), "^$");
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kHeading +
-                                                   "\\[WROTE\\] configuration file:sales::db1\n" + kHeading +
-                                                   "unable to create file: " + fp + "\n$"));
+  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kLogHeading +
+                                                   "\\[WROTE\\] configuration file:sales::db1\n" +
+                                                   kLogHeading + "unable to create file: " + fp + "\n$"));
 }
 
 TEST_F(ToFileDeathTest, DirectoryAsTargetIsLeftAlone) {

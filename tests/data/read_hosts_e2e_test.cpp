@@ -12,12 +12,11 @@
 
 namespace {
 
+using testing_support::kLogHeading;
 using testing_support::RunVrek;
 using testing_support::TempHome;
 using testing_support::VrekEnv;
 using testing_support::WriteFile;
-
-const std::string kHeading = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
 
 // A home whose configuration names the logs directory but not the hosts one,
 // so that the start-up step leaves .vrek/hosts as the test made it.
@@ -27,7 +26,9 @@ class LoadWithoutHostsTest : public ::testing::Test {
     std::filesystem::remove_all(home_.HostsDir());
     WriteFile(home_ / ".vrek.yaml", "logs_dir: .vrek/logs\n");
   }
-  std::string UsingConfig() const { return kHeading + "\\[LOG\\] Using config file:" + home_.path() + "/.vrek.yaml\n"; }
+  std::string UsingConfig() const {
+    return kLogHeading + "\\[LOG\\] Using config file:" + home_.path() + "/.vrek.yaml\n";
+  }
   TempHome home_;
 };
 
@@ -36,9 +37,9 @@ TEST_F(LoadWithoutHostsTest, MissingHostsDirectory) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "failed to load hosts, failure was logged\n");
   EXPECT_EQ(result.err, "");
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + UsingConfig() + kHeading +
+  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + UsingConfig() + kLogHeading +
                                                    "failed opening directory: open " + home_.HostsDir() +
-                                                   ": no such file or directory\n" + kHeading +
+                                                   ": no such file or directory\n" + kLogHeading +
                                                    "invalid argument\n$"));
 }
 
@@ -48,7 +49,7 @@ TEST_F(LoadWithoutHostsTest, PlainFileAsHostsDirectory) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + UsingConfig() + kHeading +
+  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + UsingConfig() + kLogHeading +
                                                    "readdirent: not a directory\n$"));
 }
 

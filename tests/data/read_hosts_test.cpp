@@ -13,13 +13,12 @@
 
 namespace {
 
+using testing_support::kLogHeading;
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::TempHome;
 using testing_support::WriteFile;
-
-const char* kHeading = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
 
 // The failures are checked in forked children; nothing in the parent logs, so
 // each child starts with standard error as its log sink.
@@ -60,9 +59,9 @@ TEST_F(ReadHostsTest, MissingDirectoryIsLoggedNoticedAndFatal) {
       },
       ::testing::ExitedWithCode(1), "^$");
   EXPECT_EQ(ReadFile(out), "failed to load hosts, failure was logged\n");
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kHeading +
+  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kLogHeading +
                                                    "failed opening directory: open " + home_.HostsDir() +
-                                                   ": no such file or directory\n" + kHeading +
+                                                   ": no such file or directory\n" + kLogHeading +
                                                    "invalid argument\n$"));
 }
 
@@ -70,7 +69,7 @@ TEST_F(ReadHostsTest, PlainFileAsHostsDirectoryFailsTheListing) {
   std::filesystem::remove(home_.HostsDir());
   WriteFile(home_.HostsDir(), "not a directory");
   EXPECT_EXIT(data::ReadHosts(), ::testing::ExitedWithCode(1),
-              std::string("^") + kHeading + "readdirent: not a directory\n$");
+              std::string("^") + kLogHeading + "readdirent: not a directory\n$");
   EXPECT_EQ(home_.Log(), "");
 }
 

@@ -67,12 +67,11 @@ TEST_F(LoadUiTest, LoadhostFillsOnlyWhatTheFileNames) {
 using LoadUiDeathTest = LoadUiTest;
 
 TEST_F(LoadUiDeathTest, UnreadableFilesEndTheRunWithTheirErrorText) {
-  const std::string heading = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
   MakeDirs(home_.HostsDir() + "/subdir");
   {
     ScopedEnv hosts_dir("HOSTS_DIR", ".vrek/hosts");
     EXPECT_EXIT(loader::LoadUi(Chosen("subdir")), ::testing::ExitedWithCode(1), "^$");
-    EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + heading +
+    EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + testing_support::kLogHeading +
                                                      "\\[ERROR\\] unable to find this filepath: read " +
                                                      home_.HostsDir() + "/subdir: is a directory\n$"));
   }

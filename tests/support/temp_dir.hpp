@@ -43,6 +43,10 @@ std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 void MakeDirs(const std::string& path);
 
+// A regular expression for the date and time that head each line of the
+// activity log, "2026/01/31 09:05:00 " and the like.
+inline const std::string kLogHeading = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
+
 // A temporary HOME holding the example configuration's three directories
 // (.vrek/hosts, .vrek/screen, .vrek/logs) and a .vrek.yaml that names them.
 class TempHome : public TempDir {
