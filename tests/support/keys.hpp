@@ -31,7 +31,8 @@ inline term::Key Ctrl(char letter) { return Named(static_cast<term::KeyType>(let
 inline std::vector<term::Key> Typing(std::string_view text) {
   std::vector<term::Key> keys;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = std::max<std::size_t>(1, sys::Utf8LeadLength(static_cast<unsigned char>(text[at])));
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = std::max<std::size_t>(1, sys::Utf8LeadLength(lead));
     keys.push_back(Rune(std::string(text.substr(at, length))));
     at += length;
   }

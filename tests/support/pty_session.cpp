@@ -96,7 +96,9 @@ void PtySession::Resize(int rows, int cols) {
 
 ::testing::AssertionResult TerminalGivenBack(const PtySession& session) {
   termios mode{};
-  if (::tcgetattr(session.master_fd(), &mode) != 0) return ::testing::AssertionFailure() << "tcgetattr failed";
+  if (::tcgetattr(session.master_fd(), &mode) != 0) {
+    return ::testing::AssertionFailure() << "tcgetattr failed";
+  }
   if (!(mode.c_lflag & ICANON)) return ::testing::AssertionFailure() << "lines are not edited";
   if (!(mode.c_lflag & ECHO)) return ::testing::AssertionFailure() << "typing is not echoed";
   const std::string& out = session.Output();

@@ -37,7 +37,9 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& code) {
   // The lead keeps 7, 5, 4 or 3 value bits; each follower 6.
   const auto lead = static_cast<unsigned char>(s[at]);
   char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
+  for (std::size_t i = 1; i < length; ++i) {
+    value = (value << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
+  }
   code = value;
   return length;
 }
@@ -61,7 +63,8 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-void AppendHexEscape(std::string& out, std::string_view prefix, char32_t value, int digits, HexCase hex_case) {
+void AppendHexEscape(std::string& out, std::string_view prefix, char32_t value, int digits,
+                     HexCase hex_case) {
   const char* hex = hex_case == HexCase::kUpper ? "0123456789ABCDEF" : "0123456789abcdef";
   out += prefix;
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += hex[(value >> shift) & 0xF];

@@ -80,7 +80,8 @@ TEST(Utf8Test, EncodesWhatItDecodes) {
     std::string out;
     sys::AppendUtf8(out, code);
     char32_t back = 0;
-    ASSERT_EQ(sys::DecodeUtf8(out, 0, back), out.size()) << static_cast<unsigned>(code);
+    ASSERT_EQ(sys::DecodeUtf8(out, 0, back), out.size())
+        << static_cast<unsigned>(code);
     EXPECT_EQ(back, code);
   }
 }
