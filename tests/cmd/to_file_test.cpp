@@ -12,6 +12,7 @@
 
 #include "data/profile.hpp"
 #include "support/temp_dir.hpp"
+#include "support/temp_home_test.hpp"
 
 namespace {
 
@@ -19,8 +20,6 @@ namespace fs = std::filesystem;
 using testing_support::kLogHeading;
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
-using testing_support::ScopedEnv;
-using testing_support::TempHome;
 using testing_support::WriteFile;
 
 const data::HostDetails kProfile{"s3cr&t", "db1", "sales", "ann"};
@@ -36,15 +35,13 @@ std::set<std::string> Names(const std::string& dir) {
   return names;
 }
 
-class ToFileTest : public ::testing::Test {
+class ToFileTest : public testing_support::TempHomeTest {
  protected:
   void SetUp() override { old_mask_ = ::umask(022); }
   void TearDown() override { ::umask(old_mask_); }
 
   std::string Host(const std::string& name) const { return home_.HostsDir() + "/" + name; }
 
-  TempHome home_;
-  ScopedEnv env_{"HOME", home_.path()};
   mode_t old_mask_ = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "data/data.hpp"
 #include "support/temp_dir.hpp"
+#include "support/temp_home_test.hpp"
 
 namespace {
 
@@ -17,16 +18,11 @@ using testing_support::kLogHeading;
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
-using testing_support::TempHome;
 using testing_support::WriteFile;
 
 // The failures are checked in forked children; nothing in the parent logs, so
 // each child starts with standard error as its log sink.
-class ReadHostsTest : public ::testing::Test {
- protected:
-  TempHome home_;
-  ScopedEnv env_{"HOME", home_.path()};
-};
+using ReadHostsTest = testing_support::TempHomeTest;
 
 TEST_F(ReadHostsTest, ListsEveryEntryInDirectoryOrder) {
   const std::string hosts = home_.HostsDir();

@@ -10,13 +10,13 @@
 #include "cfg/reader.hpp"
 #include "data/profile.hpp"
 #include "support/temp_dir.hpp"
+#include "support/temp_home_test.hpp"
 
 namespace {
 
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
-using testing_support::TempHome;
 using testing_support::WriteFile;
 
 const data::HostDetails kProfile{"s", "db1", "sales", "ann"};
@@ -29,12 +29,9 @@ loader::host Chosen(const std::string& file) {
 
 // hosts_dir comes from the process-wide reader; the tests switch on its
 // environment lookup once and steer it through HOSTS_DIR.
-class LoadUiTest : public ::testing::Test {
+class LoadUiTest : public testing_support::TempHomeTest {
  protected:
   static void SetUpTestSuite() { cfg::Global().AutomaticEnv(); }
-
-  TempHome home_;
-  ScopedEnv env_{"HOME", home_.path()};
 };
 
 TEST_F(LoadUiTest, ReadsTheChosenFileBelowHomeAndHostsDir) {
