@@ -16,14 +16,13 @@
 namespace {
 
 using testing_support::Exists;
+using testing_support::kLogHeading;
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::TempHome;
 using testing_support::WriteFile;
-
-const char* kHeading = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
 
 TEST(LoggerTest, CreatesTheLogWithModeLessUmaskAndAppends) {
   TempHome home;
@@ -37,8 +36,8 @@ TEST(LoggerTest, CreatesTheLogWithModeLessUmaskAndAppends) {
 
   EXPECT_TRUE(logger::Logger("[LOG] second"));
   std::string log = home.Log();
-  EXPECT_THAT(log, ::testing::MatchesRegex(std::string("^") + kHeading + "\\[LOG\\] first\n" +
-                                           kHeading + "\\[LOG\\] second\n$"));
+  EXPECT_THAT(log, ::testing::MatchesRegex(std::string("^") + kLogHeading + "\\[LOG\\] first\n" +
+                                           kLogHeading + "\\[LOG\\] second\n$"));
 }
 
 TEST(LoggerTest, RecreatesALogDeletedMeanwhile) {
@@ -55,7 +54,7 @@ TEST(LoggerDeathTest, UnopenableLogIsFatalOnTheCurrentSink) {
   TempDir home;  // no .vrek/logs
   ScopedEnv env("HOME", home.path());
   EXPECT_EXIT(logger::Logger("lost"), ::testing::ExitedWithCode(1),
-              std::string("^") + kHeading + "open " + home.path() +
+              std::string("^") + kLogHeading + "open " + home.path() +
                   "/.vrek/logs/log: no such file or directory\n$");
 
   MakeDirs(home / ".vrek/logs/log");  // the log path is a directory
@@ -91,7 +90,7 @@ TEST(LoggerDeathTest, ReadOnlyLogIsFatalAndKeepsItsLines) {
         logger::Logger("lost");
       },
       ::testing::ExitedWithCode(1),
-      std::string("^") + kHeading + "open " + home.LogPath() + ": permission denied\n$");
+      std::string("^") + kLogHeading + "open " + home.LogPath() + ": permission denied\n$");
   EXPECT_EQ(home.Log(), "earlier line\n");
 }
 
