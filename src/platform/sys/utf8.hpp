@@ -10,7 +10,8 @@ namespace sys {
 inline constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // The length (1 to 4) of the sequence that a byte of this value begins, or 0
-// when it begins none (a continuation byte, or one only overlong forms use).
+// when it begins none: a continuation byte, 0xC0 and 0xC1 (only overlong
+// forms start with them), 0xF5 and above.
 std::size_t Utf8LeadLength(unsigned char lead);
 
 // Whether `byte` may stand at `index` (1 to 3) of a sequence begun by
