@@ -41,18 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cli::Command load{"load", "Load.", "Load long.", Nothing};
   root.AddCommand(add);
   root.AddCommand(load);
-  cli::Flag c;
-  c.name = "config";
-  c.usage = "config file";
-  c.text = &config;
-  root.PersistentFlags().Add(c);
-  cli::Flag t;
-  t.name = "toggle";
-  t.shorthand = 't';
-  t.kind = cli::FlagKind::kSwitch;
-  t.usage = "toggle";
-  t.on = &toggle;
-  root.LocalFlags().Add(t);
+  root.PersistentFlags().Add(cli::TextFlag("config", 0, "config file", &config));
+  root.LocalFlags().Add(cli::SwitchFlag("toggle", 't', "toggle", &toggle));
 
   const cli::Streams quiet{[](std::string_view) {}, [](std::string_view) {}};
   const cli::Outcome outcome = root.Execute(words, quiet);

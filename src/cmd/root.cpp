@@ -51,20 +51,9 @@ bool buildTree() {
   rootCmd.AddCommand(loadCmd);
   rootCmd.SetStartup(InitConfig);
 
-  cli::Flag config;
-  config.name = "config";
-  config.kind = cli::FlagKind::kText;
-  config.usage = "config file (default is $HOME/.vrek.yaml)";
-  config.text = &cfgFile;
-  rootCmd.PersistentFlags().Add(std::move(config));
-
-  cli::Flag toggleFlag;
-  toggleFlag.name = "toggle";
-  toggleFlag.shorthand = 't';
-  toggleFlag.kind = cli::FlagKind::kSwitch;
-  toggleFlag.usage = "Help message for toggle";
-  toggleFlag.on = &toggle;
-  rootCmd.LocalFlags().Add(std::move(toggleFlag));
+  rootCmd.PersistentFlags().Add(
+      cli::TextFlag("config", 0, "config file (default is $HOME/.vrek.yaml)", &cfgFile));
+  rootCmd.LocalFlags().Add(cli::SwitchFlag("toggle", 't', "Help message for toggle", &toggle));
   return true;
 }
 

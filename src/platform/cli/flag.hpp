@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -27,6 +28,27 @@ struct Flag {
   // "-t, --toggle", or "--config" without a shorthand.
   std::string Names() const;
 };
+
+// A text flag that stores its value in `*value`; shorthand 0 for none.
+inline Flag TextFlag(std::string name, char shorthand, std::string usage, std::string* value) {
+  Flag flag;
+  flag.name = std::move(name);
+  flag.shorthand = shorthand;
+  flag.usage = std::move(usage);
+  flag.text = value;
+  return flag;
+}
+
+// A switch that stores whether it is on in `*on`; shorthand 0 for none.
+inline Flag SwitchFlag(std::string name, char shorthand, std::string usage, bool* on) {
+  Flag flag;
+  flag.name = std::move(name);
+  flag.shorthand = shorthand;
+  flag.kind = FlagKind::kSwitch;
+  flag.usage = std::move(usage);
+  flag.on = on;
+  return flag;
+}
 
 // The switch values: 1, t, T, TRUE, true, True and 0, f, F, FALSE, false,
 // False. Anything else gives nullopt.

@@ -31,18 +31,8 @@ struct Tree {
       ++startups;
       config_at_startup = config;
     });
-    cli::Flag c;
-    c.name = "config";
-    c.usage = "config file";
-    c.text = &config;
-    root.PersistentFlags().Add(c);
-    cli::Flag t;
-    t.name = "toggle";
-    t.shorthand = 't';
-    t.kind = cli::FlagKind::kSwitch;
-    t.usage = "toggle";
-    t.on = &toggle;
-    root.LocalFlags().Add(t);
+    root.PersistentFlags().Add(cli::TextFlag("config", 0, "config file", &config));
+    root.LocalFlags().Add(cli::SwitchFlag("toggle", 't', "toggle", &toggle));
   }
 
   cli::Command::Action Record(std::string name) {

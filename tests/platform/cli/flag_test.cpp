@@ -13,20 +13,10 @@ struct Flags {
   cli::FlagSet set;
 
   Flags() {
-    cli::Flag n;
-    n.name = "name";
-    n.shorthand = 'n';
-    n.usage = "a name";
-    n.text = &name;
+    cli::Flag n = cli::TextFlag("name", 'n', "a name", &name);
     n.default_text = "none";
     set.Add(n);
-    cli::Flag v;
-    v.name = "verbose";
-    v.shorthand = 'v';
-    v.kind = cli::FlagKind::kSwitch;
-    v.usage = "say more";
-    v.on = &verbose;
-    set.Add(v);
+    set.Add(cli::SwitchFlag("verbose", 'v', "say more", &verbose));
   }
 };
 
