@@ -1,5 +1,7 @@
 #include "term/decoder.hpp"
 
+#include <algorithm>
+
 #include "sys/utf8.hpp"
 
 namespace term {

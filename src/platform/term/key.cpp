@@ -1,7 +1,9 @@
 #include "term/key.hpp"
 
 namespace term {
+namespace {
 
+// The name of a kind on its own, without the Alt prefix.
 std::string KindName(KeyType type) {
   int code = static_cast<int>(type);
   switch (type) {
@@ -28,6 +30,8 @@ std::string KindName(KeyType type) {
   }
   return "";
 }
+
+}  // namespace
 
 std::string KeyName(const Key& key) {
   std::string name = key.alt ? "alt+" : "";

@@ -39,7 +39,4 @@ struct Key {
 // delete key's name is empty.
 std::string KeyName(const Key& key);
 
-// The name of a kind on its own, without the Alt prefix.
-std::string KindName(KeyType type);
-
 }  // namespace term

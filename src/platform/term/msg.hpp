@@ -7,6 +7,7 @@
 // message for its own.
 
 #include <any>
+#include <type_traits>
 #include <utility>
 
 #include "term/key.hpp"
@@ -34,8 +35,6 @@ class Msg {
   const T* As() const {
     return std::any_cast<T>(&value_);
   }
-
-  bool Empty() const { return !value_.has_value(); }
 
  private:
   std::any value_;

@@ -1,11 +1,11 @@
 #pragma once
 // One run of the terminal event loop over a screen.
 
-#include <memory>
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "term/screen.hpp"
 

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+
 namespace term {
 namespace {
 
@@ -35,10 +37,6 @@ size_t EscapeLength(std::string_view s) {
   }
   return 2;
 }
-
-}  // namespace
-
-namespace {
 
 // Walks `line` by display columns: returns how many it takes, and with a
 // positive `width` puts into `cut` the line cut at that many columns.
@@ -111,13 +109,13 @@ std::string Renderer::Render(std::string_view frame, Size size) {
 
   std::string out;
   bool fresh = !in_place_;
-  size_t rows = in_place_ ? RowsAfterNarrowing(size.width) : 0;
-  if (in_place_ && (rows > shown_.size() ||
+  size_t wrapped_rows = in_place_ ? RowsAfterNarrowing(size.width) : 0;
+  if (in_place_ && (wrapped_rows > shown_.size() ||
                     (size.height > 0 && shown_.size() > static_cast<size_t>(size.height)))) {
     // Lines of the frame on the terminal were wrapped onto more rows by a
     // narrower terminal, or the terminal got shorter than the frame: redraw
     // from the frame's top, as far up as the screen reaches.
-    size_t up = std::max(rows, shown_.size()) - 1;
+    size_t up = std::max(wrapped_rows, shown_.size()) - 1;
     if (size.height > 0) up = std::min(up, static_cast<size_t>(size.height) - 1);
     Up(out, up);
     out += "\r";

@@ -35,8 +35,6 @@ class Renderer {
   // and continued): the next Render draws afresh even an equal frame.
   void Forget();
 
-  const std::vector<std::string>& last_lines() const { return last_; }
-
  private:
   // Rows the frame in place takes at `width` on a terminal that rewraps.
   size_t RowsAfterNarrowing(int width) const;

@@ -27,7 +27,7 @@ bool g_have_mode = false;
 termios g_mode{};
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-struct sigaction g_previous_ending[4];
+struct sigaction g_previous_ending[std::size(kEndingSignals)];
 struct sigaction g_previous_winch, g_previous_cont, g_previous_tstp;
 bool g_installed = false;
 
