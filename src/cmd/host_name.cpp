@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "sys/home.hpp"
 #include "sys/linelog.hpp"

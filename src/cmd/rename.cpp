@@ -1,5 +1,7 @@
 #include "cmd/rename.hpp"
 
+#include <optional>
+
 #include "cmd/host_name.hpp"
 #include "cmd/to_file.hpp"
 #include "sys/linelog.hpp"

@@ -17,8 +17,9 @@ namespace loader {
 
 namespace {
 
-// The whole content of the file at `path`, or the error text of the step
-// that failed ("open ..." or "read ...").
+// Appends the whole content of the file at `path` to `content`. On failure,
+// returns false with the error text of the step that failed in `error`
+// ("open ..." or "read ...").
 bool ReadWhole(const std::string& path, std::string& content, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

@@ -57,7 +57,6 @@ class Command {
   // The parent's path, a blank and `use`, with " [flags]" if it has flags.
   std::string UseLine() const;
   bool Runnable() const { return static_cast<bool>(action_); }
-  const Command* Parent() const { return parent_; }
   const std::vector<Command*>& Subcommands() const { return children_; }
   // Whether help lists the command and suggestions may name it: it has an
   // action or listed subcommands, and it is not the generated help command.

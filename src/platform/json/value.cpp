@@ -1,10 +1,10 @@
 // The value tree's copy and destruction, done with an explicit work list
 // instead of recursion, and the number conversions.
 
-#include <charconv>
-#include <clocale>
-#include <cstdlib>
 #include <locale.h>
+
+#include <charconv>
+#include <cstdlib>
 
 #include "json/json.hpp"
 

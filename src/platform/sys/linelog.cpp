@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -25,9 +26,8 @@ void WriteAll(int fd, std::string_view bytes) {
   // to a pipe or terminal is finished off rather than lost.
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      return;
-    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
