@@ -14,6 +14,7 @@
 #include "logger/logger.hpp"
 #include "sys/error.hpp"
 #include "sys/linelog.hpp"
+#include "sys/write.hpp"
 
 namespace cmd {
 
@@ -70,18 +71,6 @@ class IgnoreFileSizeSignal {
   struct sigaction old_ {};
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Removes the temporary file and ends the run with the write failure.
 [[noreturn]] void FailWrite(const std::string& temp, int fd, std::string_view op,
                             const std::string& fp, int error) {
@@ -124,7 +113,7 @@ void toFile(const std::string& fp, const data::HostDetails& c) {
   const std::string document = data::EncodeProfile(c);
   {
     IgnoreFileSizeSignal no_sigxfsz;
-    if (!WriteAll(fd, document)) FailWrite(temp, fd, "write", fp, errno);
+    if (!sys::WriteAll(fd, document)) FailWrite(temp, fd, "write", fp, errno);
   }
   if (keep_mode && ::fchmod(fd, *keep_mode) != 0) FailWrite(temp, fd, "write", fp, errno);
   if (::fsync(fd) != 0) FailWrite(temp, fd, "write", fp, errno);

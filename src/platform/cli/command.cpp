@@ -3,24 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "cli/quote.hpp"
+#include "sys/write.hpp"
 
 namespace cli {
 
 namespace {
 
 constexpr std::size_t kMinNamePadding = 11;
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
@@ -87,8 +78,8 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 }  // namespace
 
 Streams ProcessStreams() {
-  return {[](std::string_view text) { WriteAll(STDOUT_FILENO, text); },
-          [](std::string_view text) { WriteAll(STDERR_FILENO, text); }};
+  return {[](std::string_view text) { sys::WriteAll(STDOUT_FILENO, text); },
+          [](std::string_view text) { sys::WriteAll(STDERR_FILENO, text); }};
 }
 
 Command::Command(std::string use, std::string short_text, std::string long_text, Action action)

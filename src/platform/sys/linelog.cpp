@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "sys/write.hpp"
 
 namespace sys {
 namespace {
@@ -19,17 +20,6 @@ struct LineLogger {
 LineLogger& Instance() {
   static LineLogger logger;
   return logger;
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  // One write per line keeps lines whole in an append-mode file; a short write
-  // to a pipe or terminal is finished off rather than lost.
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
 }
 
 }  // namespace
@@ -58,6 +48,8 @@ void LogLine(std::string_view text) {
   std::string line = FormatLogLine(std::time(nullptr), text);
   LineLogger& logger = Instance();
   std::lock_guard guard(logger.lock);
+  // One write per line keeps lines whole in an append-mode file; a short write
+  // to a pipe or terminal is finished off rather than lost.
   WriteAll(logger.sink, line);
 }
 

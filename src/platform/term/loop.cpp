@@ -13,6 +13,7 @@
 
 #include "sys/error.hpp"
 #include "sys/linelog.hpp"
+#include "sys/write.hpp"
 #include "term/signals.hpp"
 
 namespace term {
@@ -79,7 +80,7 @@ void Loop::RestoreForExit() {
   Loop* inner = Runs().back();
   inner->DrawPending();
   inner->Emit(inner->renderer_.Leave());
-  WriteAll(g_outermost.output_fd, kShowCursor);
+  sys::WriteAll(g_outermost.output_fd, kShowCursor);
   g_cursor_hidden = false;
   if (g_outermost.has_mode) ::tcsetattr(g_outermost.input_fd, TCSANOW, &g_outermost.mode);
 }
@@ -87,7 +88,7 @@ void Loop::RestoreForExit() {
 void Loop::Emit(std::string_view bytes) {
   if (bytes.empty()) return;
   std::fflush(stdout);  // keep order with text a step printed through stdio
-  WriteAll(options_.output_fd, bytes);
+  sys::WriteAll(options_.output_fd, bytes);
 }
 
 std::optional<std::string> Loop::Prepare() {

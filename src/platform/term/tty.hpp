@@ -24,9 +24,6 @@ std::optional<Size> TerminalSize(int fd, std::string* error);
 // printed "\n" still starts its line at the first column.
 termios RawMode(termios mode);
 
-// Writes all of `bytes`, retrying after interruptions; false on failure.
-bool WriteAll(int fd, std::string_view bytes);
-
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 
