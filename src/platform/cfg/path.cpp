@@ -16,7 +16,7 @@ std::string CleanPath(std::string_view path) {
     if (end == std::string_view::npos) end = path.size();
     std::string_view part = path.substr(start, end - start);
     if (part.empty() || part == ".") {
-      // nothing
+      // names the directory already reached
     } else if (part == "..") {
       if (!parts.empty() && parts.back() != "..") {
         parts.pop_back();

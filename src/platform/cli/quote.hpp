@@ -25,8 +25,4 @@ std::string QuoteBackList(const std::vector<std::string>& words);
 // the same escapes as Quote (a single quote is escaped, a double quote not).
 std::string QuoteByte(unsigned char byte);
 
-// Whether a character counts as printable: letters, marks, numbers,
-// punctuation, symbols and the ASCII space.
-bool IsPrintable(char32_t code);
-
 }  // namespace cli
