@@ -1,38 +1,17 @@
 #include "cfg/reader.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
 #include "cfg/formats.hpp"
 #include "cfg/path.hpp"
+#include "sys/read_file.hpp"
 
 namespace cfg {
 
 namespace {
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;  // a directory, or a read error
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return content;
-}
 
 bool IsFileNotDirectory(const std::string& path) {
   struct stat st;
@@ -83,7 +62,7 @@ bool Reader::Read() {
     }
     if (file_.empty()) return false;
   }
-  std::optional<std::string> content = ReadWholeFile(file_);
+  std::optional<std::string> content = sys::ReadWholeFile(file_);
   if (!content) return false;
   std::optional<Table> table = ParseByExtension(Extension(file_), *content);
   if (!table) return false;
