@@ -1,5 +1,7 @@
 #include "markdown/nodes.hpp"
 
+#include <cmark-gfm-extension_api.h>
+
 #include <cstring>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #pragma once
 // Reading the parsed document: node kinds, including the extensions' own.
 
-#include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 
 #include <string>
