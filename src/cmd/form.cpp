@@ -99,9 +99,9 @@ std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const {
   }
   const formStyle& style = styleFor(profile);
   std::array<widgets::TextInput*, 5> inputs = next.inputs();
-  for (int i = 0; i < static_cast<int>(inputs.size()); ++i) {
-    widgets::TextInput& input = *inputs[static_cast<std::size_t>(i)];
-    if (i == next.index) {
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    widgets::TextInput& input = *inputs[i];
+    if (static_cast<int>(i) == next.index) {
       input.Focus();
       input.prompt = style.focusedPrompt;
       input.text_colour = kFocusColour;

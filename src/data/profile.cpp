@@ -96,7 +96,7 @@ bool DecodeProfile(std::string_view content, HostDetails* p) {
   if (document->kind != json::Kind::Object) return true;
   for (const auto& [key, value] : document->members) {
     if (value.kind != json::Kind::String) continue;
-    if (const Field* field = SelectField(key)) (*p).*(field->member) = value.text;
+    if (const Field* field = SelectField(key)) p->*(field->member) = value.text;
   }
   return true;
 }
