@@ -249,23 +249,35 @@ void Loop::Start(Cmd cmd) {
              cmd.action);
 }
 
-void Loop::Collect(bool block) {
-  Clock::time_point now = Clock::now();
-  int timeout = 0;
-  if (block) {
-    std::optional<Clock::time_point> wake;
-    auto earliest = [&](Clock::time_point t) { wake = wake ? std::min(*wake, t) : t; };
-    for (const Timer& timer : timers_) earliest(timer.due);
-    if (pending_frame_) earliest(last_draw_ + kFrameInterval);
-    if (decoder_.Waiting()) earliest(last_input_ + kEscWait);
-    if (input_error_) earliest(now);
-    timeout = -1;
-    if (wake) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
-      timeout = static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
-    }
-  }
+int Loop::WaitTimeout() const {
+  const Clock::time_point now = Clock::now();
+  std::optional<Clock::time_point> wake;
+  auto earliest = [&](Clock::time_point t) { wake = wake ? std::min(*wake, t) : t; };
+  for (const Timer& timer : timers_) earliest(timer.due);
+  if (pending_frame_) earliest(last_draw_ + kFrameInterval);
+  if (decoder_.Waiting()) earliest(last_input_ + kEscWait);
+  if (input_error_) earliest(now);
+  if (!wake) return -1;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
+}
 
+bool Loop::FireDueTimers(Clock::time_point now) {
+  for (;;) {
+    auto due = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    if (due == timers_.end() || due->due > now) return true;
+    std::function<Msg()> make = std::move(due->make);
+    timers_.erase(due);
+    Msg msg;
+    if (!Guarded([&] { msg = make(); })) return false;
+    queue_.push_back(std::move(msg));
+  }
+}
+
+void Loop::Collect(bool block) {
+  const int timeout = block ? WaitTimeout() : 0;
   pollfd fds[2] = {{WakeFd(), POLLIN, 0}, {options_.input_fd, POLLIN, 0}};
   nfds_t count = input_error_ ? 1 : 2;
   if (::poll(fds, count, timeout) < 0 && errno != EINTR) {
@@ -310,21 +322,11 @@ void Loop::Collect(bool block) {
     }
   }
 
-  now = Clock::now();
+  const Clock::time_point now = Clock::now();
   if (decoder_.Waiting() && now - last_input_ >= kEscWait) {
     for (Key& key : decoder_.Flush()) queue_.push_back(KeyMsg{std::move(key)});
   }
-  for (;;) {
-    auto due = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
-      return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    if (due == timers_.end() || due->due > now) break;
-    std::function<Msg()> make = std::move(due->make);
-    timers_.erase(due);
-    Msg msg;
-    if (!Guarded([&] { msg = make(); })) return;
-    queue_.push_back(std::move(msg));
-  }
+  if (!FireDueTimers(now)) return;
   Frame(false);
 }
 

@@ -62,7 +62,15 @@ class Loop {
   bool Guarded(Step&& step);
 
   void Start(Cmd cmd);
+  // Waits for input, a signal, a task's message or the next deadline (with
+  // `block`; else only looks), then queues whatever arrived.
   void Collect(bool block);
+  // Milliseconds until the next timer, frame or lone-ESC decision; -1 for
+  // none, 0 when a pending input error is due now.
+  int WaitTimeout() const;
+  // Queues the message of every timer due by `now`, earliest first; false
+  // when making one failed.
+  bool FireDueTimers(Clock::time_point now);
   void ReadInput();
   void TakeTypeAhead(Loop& outer);
   void Frame(bool now);
