@@ -1,7 +1,6 @@
 #pragma once
 // Small text helpers shared by our own line-based readers.
 
-#include <string>
 #include <string_view>
 #include <vector>
 
