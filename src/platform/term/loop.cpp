@@ -58,8 +58,7 @@ void RestoreThenTerminate() {
 // A screen step that calls exit(), or an exception that nobody catches, ends
 // the process without unwinding through the run: give the terminal back then too.
 void GuardProcessEnd() {
-  static bool at_exit = (std::atexit([] { Loop::RestoreForExit(); }), true);
-  (void)at_exit;
+  [[maybe_unused]] static const bool at_exit = (std::atexit([] { Loop::RestoreForExit(); }), true);
   g_previous_terminate = std::set_terminate(RestoreThenTerminate);
 }
 

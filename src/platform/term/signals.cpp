@@ -40,8 +40,7 @@ void MakePipe() {
 }
 
 void EmergencyRestore() {
-  ssize_t ignored = ::write(g_output_fd, kShowCursor.data(), kShowCursor.size());
-  (void)ignored;
+  [[maybe_unused]] ssize_t ignored = ::write(g_output_fd, kShowCursor.data(), kShowCursor.size());
   if (g_have_mode) ::tcsetattr(g_input_fd, TCSANOW, &g_mode);
 }
 
@@ -106,8 +105,7 @@ int WakeFd() {
 void Wake() {
   if (g_pipe[1] < 0) return;
   char byte = 0;
-  ssize_t ignored = ::write(g_pipe[1], &byte, 1);
-  (void)ignored;
+  [[maybe_unused]] ssize_t ignored = ::write(g_pipe[1], &byte, 1);
 }
 
 void DrainWake() {
