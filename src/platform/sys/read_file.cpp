@@ -11,11 +11,14 @@
 namespace sys {
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so that a named pipe nobody writes to gives
+  // its (empty) content at once instead of holding the program in open().
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (error) *error = PathError("open", path, errno);
     return std::nullopt;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string content;
   char buffer[16384];
   for (;;) {

@@ -1,7 +1,12 @@
 #include "sys/read_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "support/temp_dir.hpp"
@@ -30,6 +35,19 @@ TEST(ReadWholeFileTest, NamesTheStepThatFailed) {
   EXPECT_EQ(sys::ReadWholeFile(dir.path(), &error), std::nullopt);
   EXPECT_EQ(error, "read " + dir.path() + ": is a directory");
   EXPECT_EQ(sys::ReadWholeFile(dir / "missing"), std::nullopt);  // no error text wanted
+}
+
+TEST(ReadWholeFileTest, ANamedPipeWithoutAWriterReadsAsEmptyAtOnce) {
+  TempDir dir;
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return sys::ReadWholeFile(pipe); });
+  if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Still waiting for a writer: be one, so that the reader ends.
+    ::close(::open(pipe.c_str(), O_WRONLY));
+    FAIL() << "reading a named pipe waited for a writer";
+  }
+  EXPECT_EQ(read.get(), "");
 }
 
 }  // namespace
