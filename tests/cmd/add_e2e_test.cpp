@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <thread>
 
 #include "support/process.hpp"
 #include "support/pty_session.hpp"
@@ -152,6 +155,24 @@ TEST(AddE2E, NoHostsDirectoryEndsWithTheStoresError) {
   EXPECT_NE(home.Log().find("[WROTE] configuration file:::\n"), std::string::npos);
   EXPECT_NE(home.Log().find("unable to create file: " + home.HostsDir() + "/a\n"), std::string::npos);
   EXPECT_TRUE(TerminalGivenBack(session));
+}
+
+TEST(AddE2E, AFatalErrorOnTheTerminalStartsAtTheBeginningOfItsRow) {
+  // Without a configuration nothing has been logged yet, so the failing first
+  // log line's own error goes to the terminal, below the form.
+  TempHome home(false);
+  testing_support::MakeDirs(home.HostsDir());
+  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path()), 24, 200);
+  ASSERT_TRUE(tmux.WaitForScreen("[ Submit ]"));
+  tmux.Type("name");
+  ASSERT_TRUE(tmux.WaitForScreen("> name"));
+  tmux.SendKeys({"Up"});  // redraws the first input's and the button's rows
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.WaitExit(), 1);
+  EXPECT_TRUE(std::regex_search(tmux.Screen(), std::regex("\n\\[ Submit \\]\n[0-9]{4}/[0-9]{2}/[0-9]{2} "
+                                                           "[0-9:]{8} open [^\n]*/\\.vrek/logs/log: no such")))
+      << tmux.Screen();
 }
 
 TEST(AddE2E, NoTerminal) {

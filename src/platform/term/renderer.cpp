@@ -160,10 +160,18 @@ std::string Renderer::Render(std::string_view frame, Size size) {
       out += kClearBelow;
     }
     size_t last = lines.size() - 1;
-    if (cursor > last) {
-      Up(out, cursor - last);
-    } else if (cursor < last) {
-      Down(out, last - cursor);
+    if (cursor != last) {
+      if (cursor > last) {
+        Up(out, cursor - last);
+      } else {
+        Down(out, last - cursor);
+      }
+      // Rest after the last line's text, as a fresh frame does, so that what
+      // is written next without a redraw (a fatal error's line, a shell's
+      // notice that the program was stopped) does not start mid-row.
+      out += "\r";
+      int columns = Measure(lines[last], 0, nullptr);
+      if (columns > 0) out += "\x1b[" + std::to_string(columns) + "C";
     }
   }
 

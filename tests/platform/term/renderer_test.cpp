@@ -20,9 +20,10 @@ TEST(Renderer, RewritesOnlyTheChangedLine) {
   Renderer r;
   r.Render("title\n[ ] a\n[x] b\n\nhelp", kSize);
   // The cursor rests on "help": up three rows to "[ ] a", rewrite it, down one
-  // to "[x] b", rewrite it, then back down to the last line.
+  // to "[x] b", rewrite it, then back down to the end of the last line, where
+  // a fresh frame leaves the cursor too.
   EXPECT_EQ(r.Render("title\n[x] a\n[ ] b\n\nhelp", kSize),
-            "\x1b[3A\r\x1b[K[x] a\x1b[1B\r\x1b[K[ ] b\x1b[2B");
+            "\x1b[3A\r\x1b[K[x] a\x1b[1B\r\x1b[K[ ] b\x1b[2B\r\x1b[4C");
   // The last line alone changing costs no cursor movement at all.
   EXPECT_EQ(r.Render("title\n[x] a\n[ ] b\n\nhelp!", kSize), "\r\x1b[Khelp!");
 }
@@ -30,7 +31,7 @@ TEST(Renderer, RewritesOnlyTheChangedLine) {
 TEST(Renderer, ClearsWhatAShorterFrameNoLongerCovers) {
   Renderer r;
   r.Render("a\nb\nc\nd", kSize);
-  EXPECT_EQ(r.Render("a\nB", kSize), "\x1b[2A\r\x1b[KB\x1b[1B\r\x1b[J\x1b[1A");
+  EXPECT_EQ(r.Render("a\nB", kSize), "\x1b[2A\r\x1b[KB\x1b[1B\r\x1b[J\x1b[1A\r\x1b[1C");
 }
 
 TEST(Renderer, GrowsATallerFrameDownwards) {
@@ -46,7 +47,7 @@ TEST(Renderer, DrawsNeitherAnEqualNorAnEmptyFrame) {
   EXPECT_EQ(r.Render("", kSize), "");
   // The empty frame left the earlier one in place.
   EXPECT_EQ(r.Render("same\n", kSize), "");
-  EXPECT_EQ(r.Render("diff\n", kSize), "\x1b[1A\r\x1b[Kdiff\x1b[1B");
+  EXPECT_EQ(r.Render("diff\n", kSize), "\x1b[1A\r\x1b[Kdiff\x1b[1B\r");
 }
 
 TEST(Renderer, LeavesTheCursorBelowTheFrame) {
