@@ -20,10 +20,9 @@ std::string Frame(int selected, char fill) {
   return frame;
 }
 
-void BM_OneLineChange(benchmark::State& state) {
-  // Only the last line changes, as with a countdown under a list.
-  std::string a = Frame(3, 'a') + "menu exits in 10 seconds";
-  std::string b = Frame(3, 'a') + "menu exits in 9 seconds";
+// Redraws between frames `a` and `b` in turn, and records the bytes that one
+// redraw writes.
+void MeasureRedraws(benchmark::State& state, const std::string& a, const std::string& b) {
   term::Renderer renderer;
   renderer.Render(a, kSize);
   size_t bytes = 0;
@@ -35,41 +34,24 @@ void BM_OneLineChange(benchmark::State& state) {
     flip = !flip;
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_OneLineChange(benchmark::State& state) {
+  // Only the last line changes, as with a countdown under a list.
+  MeasureRedraws(state, Frame(3, 'a') + "menu exits in 10 seconds",
+                 Frame(3, 'a') + "menu exits in 9 seconds");
 }
 BENCHMARK(BM_OneLineChange);
 
 void BM_SelectionMove(benchmark::State& state) {
   // Two rows change: the one losing and the one gaining the selection.
-  std::string a = Frame(10, 'a');
-  std::string b = Frame(11, 'a');
-  term::Renderer renderer;
-  renderer.Render(a, kSize);
-  size_t bytes = 0;
-  bool flip = false;
-  for (auto _ : state) {
-    std::string out = renderer.Render(flip ? a : b, kSize);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out);
-    flip = !flip;
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  MeasureRedraws(state, Frame(10, 'a'), Frame(11, 'a'));
 }
 BENCHMARK(BM_SelectionMove);
 
 void BM_FullRedraw(benchmark::State& state) {
-  std::string a = Frame(10, 'a');
-  std::string b = Frame(10, 'b');
-  term::Renderer renderer;
-  renderer.Render(a, kSize);
-  size_t bytes = 0;
-  bool flip = false;
-  for (auto _ : state) {
-    std::string out = renderer.Render(flip ? a : b, kSize);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out);
-    flip = !flip;
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  const std::string a = Frame(10, 'a');
+  MeasureRedraws(state, a, Frame(10, 'b'));
   state.counters["frame_bytes"] = static_cast<double>(a.size());
 }
 BENCHMARK(BM_FullRedraw);
