@@ -18,6 +18,7 @@
 namespace {
 
 using testing_support::Exists;
+using testing_support::kLogHeading;
 using testing_support::PtySession;
 using testing_support::ReadFile;
 using testing_support::TempHome;
@@ -170,8 +171,8 @@ TEST(AddE2E, AFatalErrorOnTheTerminalStartsAtTheBeginningOfItsRow) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   tmux.SendKeys({"Enter"});
   EXPECT_EQ(tmux.WaitExit(), 1);
-  EXPECT_TRUE(std::regex_search(tmux.Screen(), std::regex("\n\\[ Submit \\]\n[0-9]{4}/[0-9]{2}/[0-9]{2} "
-                                                           "[0-9:]{8} open [^\n]*/\\.vrek/logs/log: no such")))
+  EXPECT_TRUE(std::regex_search(tmux.Screen(), std::regex("\n\\[ Submit \\]\n" + kLogHeading +
+                                                           "open [^\n]*/\\.vrek/logs/log: no such")))
       << tmux.Screen();
 }
 

@@ -19,6 +19,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::MatchesRegex;
 using testing_support::Exists;
+using testing_support::kLogHeading;
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::RunVrek;
@@ -46,7 +47,7 @@ std::set<std::string> With(std::set<std::string> paths, const std::set<std::stri
 std::string LogOf(const TempDir& home) { return ReadFile(home / ".vrek/logs/log"); }
 
 // A fatal line: the date and time heading, then the text.
-std::string FatalLine(const std::string& text) { return "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9:]{8} " + text + "\n"; }
+std::string FatalLine(const std::string& text) { return kLogHeading + text + "\n"; }
 
 struct FormatCase {
   std::string ext;

@@ -194,7 +194,7 @@ TEST_F(ChooserTest, FarewellIsPlainAndLogsOnce) {
   loader::UseColourProfile(colour::Profile::Ansi256);
   auto [quitting, cmd] = Chooser({"a"}).Update(Rune("q"));
   EXPECT_EQ(quitting.View(), "leaving vrek...");
-  EXPECT_THAT(home.Log(), ::testing::MatchesRegex("^[0-9/]+ [0-9:]+ \\[LOG\\] leaving vrek\n$"));
+  EXPECT_THAT(home.Log(), ::testing::MatchesRegex("^" + testing_support::kLogHeading + "\\[LOG\\] leaving vrek\n$"));
   Chooser({"a"}).View();  // the list view logs nothing
   EXPECT_EQ(Lines(home.Log()).size(), 2u);
 }

@@ -18,6 +18,7 @@
 
 namespace {
 
+using testing_support::kLogHeading;
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
@@ -179,7 +180,7 @@ TEST(ExampleTest, QuitKeysLogAndQuit) {
     EXPECT_EQ(next.viewport.offset, 5);
   }
   std::string log = home.Log();
-  EXPECT_THAT(log, ::testing::MatchesRegex("(.{20}\\[LOG\\] quitting gui\n){2}"));
+  EXPECT_THAT(log, ::testing::MatchesRegex("(" + kLogHeading + "\\[LOG\\] quitting gui\n){2}"));
 }
 
 TEST(ExampleTest, TheAKeyLogsEachPressAndChangesNothing) {
@@ -193,7 +194,7 @@ TEST(ExampleTest, TheAKeyLogsEachPressAndChangesNothing) {
     model = next;
   }
   EXPECT_THAT(home.Log(),
-              ::testing::MatchesRegex("(.{20}\\[LOG\\] ui update function responding as expected\n){2}"));
+              ::testing::MatchesRegex("(" + kLogHeading + "\\[LOG\\] ui update function responding as expected\n){2}"));
 }
 
 TEST(ExampleTest, WindowSizeChangesTheWidthOnly) {
