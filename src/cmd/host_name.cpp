@@ -3,19 +3,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <optional>
 
 #include "sys/home.hpp"
-#include "sys/linelog.hpp"
 
 namespace cmd {
 
 std::string hostPath(std::string_view name) {
-  std::optional<std::string> home = sys::Home();
-  if (!home) {
-    sys::Fatal(sys::kHomeUndefined);
-  }
-  return *home + "/.vrek/hosts/" + std::string(name);
+  return sys::HomeOrFatal() + "/.vrek/hosts/" + std::string(name);
 }
 
 bool usableName(std::string_view name) {

@@ -9,7 +9,6 @@
 #include "config/config.hpp"
 #include "logger/logger.hpp"
 #include "sys/home.hpp"
-#include "sys/linelog.hpp"
 #include "sys/user_home.hpp"
 
 namespace cmd {
@@ -32,9 +31,8 @@ void InitConfig() {
   }
 
   // The workspace lives under $HOME, whatever the fallback lookup found.
-  std::optional<std::string> home = sys::Home();
-  if (!home) sys::Fatal(sys::kHomeUndefined);
-  config::IsInit(*home + "/.vrek/hosts", *home + "/.vrek/screen", *home + "/.vrek/logs", cfgFile);
+  const std::string home = sys::HomeOrFatal();
+  config::IsInit(home + "/.vrek/hosts", home + "/.vrek/screen", home + "/.vrek/logs", cfgFile);
 
   reader.AutomaticEnv();
   if (reader.Read()) logger::Logger("[LOG] Using config file:" + reader.ConfigFileUsed());

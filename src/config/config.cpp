@@ -13,12 +13,6 @@ namespace config {
 
 namespace {
 
-std::string HomeOrFatal() {
-  std::optional<std::string> home = sys::Home();
-  if (!home) sys::Fatal(sys::kHomeUndefined);
-  return *home;
-}
-
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -51,7 +45,7 @@ void IsInit(const std::string& h, const std::string& s, const std::string& l, co
   values = cfgExists(s, std::move(values), cfgFile);
   values = cfgExists(l, std::move(values), cfgFile);
 
-  std::string home = HomeOrFatal();
+  std::string home = sys::HomeOrFatal();
   // The root is made one level only, and only when nothing at all is there:
   // a file in its place is left alone.
   struct stat st;

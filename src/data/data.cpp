@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "logger/logger.hpp"
 #include "sys/error.hpp"
@@ -17,9 +16,7 @@
 namespace data {
 
 std::vector<std::string> ReadHosts() {
-  const std::optional<std::string> home = sys::Home();
-  if (!home) sys::Fatal(sys::kHomeUndefined);
-  const std::string path = *home + "/.vrek/hosts";
+  const std::string path = sys::HomeOrFatal() + "/.vrek/hosts";
 
   // Opened as a plain file first, so that a hosts path that exists but is no
   // directory is reported by the listing ("not a directory") rather than by

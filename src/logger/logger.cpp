@@ -12,11 +12,7 @@
 namespace logger {
 
 bool Logger(std::string_view s) {
-  std::optional<std::string> home = sys::Home();
-  if (!home) {
-    sys::Fatal(sys::kHomeUndefined);
-  }
-  std::string path = *home + "/.vrek/logs/log";
+  std::string path = sys::HomeOrFatal() + "/.vrek/logs/log";
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     sys::Fatal(sys::PathError("open", path, errno));

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "sys/linelog.hpp"
+
 namespace sys {
 
 std::optional<std::string> Home() {
@@ -10,6 +12,12 @@ std::optional<std::string> Home() {
     return std::nullopt;
   }
   return std::string(home);
+}
+
+std::string HomeOrFatal() {
+  std::optional<std::string> home = Home();
+  if (!home) Fatal(kHomeUndefined);
+  return *home;
 }
 
 }  // namespace sys
