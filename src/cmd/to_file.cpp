@@ -23,6 +23,12 @@ namespace {
 // Symbolic links are followed at most this many times, as the kernel does.
 constexpr int kMaxLinks = 40;
 
+// The directory part of `path` with its slash; empty for a bare file name.
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // The file that writing to `path` would really change: `path` itself unless
 // it is a symbolic link, else where the chain of links ends (which need not
 // exist yet). nullopt for a loop or an unreadable link.
@@ -39,18 +45,11 @@ std::optional<std::string> FollowLinks(std::string path) {
       path = target;
     } else {
       // A relative link is resolved from the directory that holds the link.
-      const std::size_t slash = path.rfind('/');
-      path = slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+      path = DirectoryOf(path) + target;
     }
   }
   errno = ELOOP;
   return std::nullopt;
-}
-
-// The directory part of `path` for creating a sibling file, with its slash.
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Ignores SIGXFSZ for one scope, so that a write past the file-size limit
@@ -105,7 +104,8 @@ void toFile(const std::string& fp, const data::HostDetails& c) {
     sys::Fatal(unable);
   }
 
-  std::string temp = DirectoryOf(*target) + ".vrek-write-XXXXXX";
+  const std::string dir = DirectoryOf(*target);
+  std::string temp = dir + ".vrek-write-XXXXXX";
   // mkostemp creates the file with mode 0600 less the umask.
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) sys::Fatal(unable);
@@ -122,7 +122,6 @@ void toFile(const std::string& fp, const data::HostDetails& c) {
 
   // Make the rename itself durable; the profile is already in place, so a
   // failure here has nothing left to undo.
-  const std::string dir = DirectoryOf(*target);
   const int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {
     ::fsync(dir_fd);
