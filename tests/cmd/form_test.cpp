@@ -7,6 +7,7 @@
 
 #include "support/keys.hpp"
 #include "support/temp_dir.hpp"
+#include "support/temp_home_test.hpp"
 
 namespace {
 
@@ -55,7 +56,9 @@ int FocusedInput(const model& m) {
   return found;
 }
 
-TEST(EntryForm, StartState) {
+using EntryForm = testing_support::TempHomeTest;
+
+TEST_F(EntryForm, StartState) {
   model m = cmd::initialModel(colour::Profile::None);
   EXPECT_EQ(m.index, 0);
   EXPECT_EQ(FocusedInput(m), 0);
@@ -80,7 +83,7 @@ TEST(EntryForm, StartState) {
   }
 }
 
-TEST(EntryForm, FocusMoves) {
+TEST_F(EntryForm, FocusMoves) {
   struct Case {
     int start;
     Key key;
@@ -109,7 +112,7 @@ TEST(EntryForm, FocusMoves) {
   }
 }
 
-TEST(EntryForm, CtrlCQuitsAnywhereWithoutChange) {
+TEST_F(EntryForm, CtrlCQuitsAnywhereWithoutChange) {
   for (int index = 0; index <= 5; ++index) {
     model m = Type(At(index), "x");
     auto [after, command] = Press(m, Key{static_cast<KeyType>(3), "", false});
@@ -118,7 +121,7 @@ TEST(EntryForm, CtrlCQuitsAnywhereWithoutChange) {
   }
 }
 
-TEST(EntryForm, TypingGoesToTheFocusedInputOnly) {
+TEST_F(EntryForm, TypingGoesToTheFocusedInputOnly) {
   model m = Type(At(0), "db1");
   m = Type(Press(m, Named(KeyType::Tab)).first, "h");
   EXPECT_EQ(m.dbFileName.Value(), "db1");
@@ -135,7 +138,7 @@ TEST(EntryForm, TypingGoesToTheFocusedInputOnly) {
   EXPECT_EQ(typed.View(), on_button.View());
 }
 
-TEST(EntryForm, FramePlain) {
+TEST_F(EntryForm, FramePlain) {
   model m = cmd::initialModel(colour::Profile::None);
   std::string want = std::string("\n") + "> " + kRev + "d" + kOff + "atabase file name (no spaces)\n" +
                      "> hostname\n" + "> database name on host\n" + "> username\n" + "> secret\n" + "\n" +
@@ -145,7 +148,7 @@ TEST(EntryForm, FramePlain) {
                           "> username\n> secret\n\n[ Submit ]\n");
 }
 
-TEST(EntryForm, FrameWith256Colours) {
+TEST_F(EntryForm, FrameWith256Colours) {
   auto grey = [](const std::string& text) { return "\x1b[38;5;240m" + text + "\x1b[0m"; };
   auto pink = [](const std::string& text) { return "\x1b[38;5;205m" + text + "\x1b[0m"; };
   model m = cmd::initialModel(colour::Profile::Ansi256);
@@ -169,7 +172,7 @@ TEST(EntryForm, FrameWith256Colours) {
   EXPECT_NE(on_button.find("[ " + pink("Submit") + " ]\n"), std::string::npos);
 }
 
-TEST(EntryForm, SecretIsMaskedPerColumn) {
+TEST_F(EntryForm, SecretIsMaskedPerColumn) {
   model m = Type(At(4), "xq中");
   EXPECT_EQ(m.secret.Value(), "xq中");
   std::string frame = m.View();
@@ -177,7 +180,7 @@ TEST(EntryForm, SecretIsMaskedPerColumn) {
   EXPECT_EQ(frame.find("xq"), std::string::npos);
 }
 
-TEST(EntryForm, BlinkChainsLiveOnlyWhileAnInputHasTheFocus) {
+TEST_F(EntryForm, BlinkChainsLiveOnlyWhileAnInputHasTheFocus) {
   model m = At(0);
   auto [blinked, command] = m.Update(widgets::BlinkMsg{});
   EXPECT_FALSE(blinked.dbFileName.CursorShown());
@@ -192,16 +195,14 @@ TEST(EntryForm, BlinkChainsLiveOnlyWhileAnInputHasTheFocus) {
   EXPECT_TRUE(back.dbFileName.CursorShown());
 }
 
-TEST(EntryForm, WindowSizeChangesNothing) {
+TEST_F(EntryForm, WindowSizeChangesNothing) {
   model m = Type(At(1), "host");
   auto [after, command] = m.Update(term::WindowSizeMsg{40, 10});
   EXPECT_EQ(after.View(), m.View());
   EXPECT_FALSE(command);
 }
 
-TEST(EntryForm, SubmitOnAFreeNameWritesAndQuits) {
-  testing_support::TempHome home;
-  testing_support::ScopedEnv env("HOME", home.path());
+TEST_F(EntryForm, SubmitOnAFreeNameWritesAndQuits) {
   model m = Type(At(0), "prod");
   m = Type(Press(m, Named(KeyType::Tab)).first, "db.example");
   m = Type(Press(m, Named(KeyType::Tab)).first, "sales");
@@ -211,7 +212,7 @@ TEST(EntryForm, SubmitOnAFreeNameWritesAndQuits) {
   ASSERT_EQ(m.index, 5);
   auto [after, command] = Press(m, Named(KeyType::Enter));
   EXPECT_TRUE(term::IsQuit(command));
-  EXPECT_EQ(testing_support::ReadFile(home.HostsDir() + "/prod"),
+  EXPECT_EQ(testing_support::ReadFile(home_.HostsDir() + "/prod"),
             "{\n \"secret\": \"s\\u003c\\u0026\\u003e\",\n \"hostname\": \"db.example\",\n"
             " \"databaseName\": \"sales\",\n \"username\": \"ann\"\n}");
 }

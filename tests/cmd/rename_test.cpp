@@ -8,6 +8,7 @@
 #include "cmd/host_name.hpp"
 #include "support/keys.hpp"
 #include "support/temp_dir.hpp"
+#include "support/temp_home_test.hpp"
 
 namespace {
 
@@ -39,11 +40,7 @@ std::string Frame(const std::string& input_line, const std::string& reason = "")
   return "rename your file please\n\n" + input_line + "\n" + reason + "\n(esc to quit)\n";
 }
 
-class RenameDialog : public testing::Test {
- protected:
-  testing_support::TempHome home;
-  testing_support::ScopedEnv env{"HOME", home.path()};
-};
+using RenameDialog = testing_support::TempHomeTest;
 
 TEST_F(RenameDialog, StartStateAndFrames) {
   rename state = Typed("");
@@ -65,7 +62,7 @@ TEST_F(RenameDialog, TwentyCharacterLimit) {
   EXPECT_EQ(state.textInput.Value(), "abcdefghijklmnopqrst");
   auto [done, command] = Press(state, KeyType::Enter);
   EXPECT_TRUE(term::IsQuit(command));
-  EXPECT_TRUE(testing_support::Exists(home.HostsDir() + "/abcdefghijklmnopqrst"));
+  EXPECT_TRUE(testing_support::Exists(home_.HostsDir() + "/abcdefghijklmnopqrst"));
 }
 
 TEST_F(RenameDialog, EveryConfirmingKindWritesAFreeName) {
@@ -83,9 +80,9 @@ TEST_F(RenameDialog, EveryConfirmingKindWritesAFreeName) {
     EXPECT_TRUE(term::IsQuit(command)) << what;
     EXPECT_TRUE(done.chosen) << what;
     EXPECT_EQ(done.View(), "") << what << ": the last editing frame stays on the terminal";
-    EXPECT_EQ(testing_support::ReadFile(home.HostsDir() + "/" + name), kDocument) << what;
+    EXPECT_EQ(testing_support::ReadFile(home_.HostsDir() + "/" + name), kDocument) << what;
   }
-  EXPECT_NE(home.Log().find("[WROTE] configuration file:sales::db.example"), std::string::npos);
+  EXPECT_NE(home_.Log().find("[WROTE] configuration file:sales::db.example"), std::string::npos);
 }
 
 TEST_F(RenameDialog, OtherKeysEditTheName) {
@@ -98,7 +95,7 @@ TEST_F(RenameDialog, OtherKeysEditTheName) {
 }
 
 TEST_F(RenameDialog, RefusesNamesThatAreTakenOrUnusable) {
-  testing_support::WriteFile(home.HostsDir() + "/old", "keep");
+  testing_support::WriteFile(home_.HostsDir() + "/old", "keep");
   const std::string unusable = "this name cannot be used as a file name";
   const std::string taken = "a profile of this name already exists";
   struct Case {
@@ -126,10 +123,10 @@ TEST_F(RenameDialog, RefusesNamesThatAreTakenOrUnusable) {
       EXPECT_NE(left.View().find("nothing written: " + c.reason), std::string::npos) << c.name;
     }
   }
-  EXPECT_EQ(testing_support::ReadFile(home.HostsDir() + "/old"), "keep");
-  EXPECT_FALSE(testing_support::Exists(home.path() + "/.vrek/x"));
-  EXPECT_FALSE(testing_support::Exists(home.HostsDir() + "/a"));
-  EXPECT_EQ(home.Log().find("[WROTE]"), std::string::npos) << "nothing was written";
+  EXPECT_EQ(testing_support::ReadFile(home_.HostsDir() + "/old"), "keep");
+  EXPECT_FALSE(testing_support::Exists(home_.path() + "/.vrek/x"));
+  EXPECT_FALSE(testing_support::Exists(home_.HostsDir() + "/a"));
+  EXPECT_EQ(home_.Log().find("[WROTE]"), std::string::npos) << "nothing was written";
 
   // After a refusal, a free name is accepted.
   rename state = Typed("old");
@@ -137,7 +134,7 @@ TEST_F(RenameDialog, RefusesNamesThatAreTakenOrUnusable) {
   state = state.Update(term::KeyMsg{Key{KeyType::Runes, "2", false}}).first;
   auto [done, command] = Press(state, KeyType::Enter);
   EXPECT_TRUE(term::IsQuit(command));
-  EXPECT_EQ(testing_support::ReadFile(home.HostsDir() + "/old2"), kDocument);
+  EXPECT_EQ(testing_support::ReadFile(home_.HostsDir() + "/old2"), kDocument);
 }
 
 TEST(HostName, Usable) {

@@ -11,6 +11,7 @@
 #include "loader/host.hpp"
 #include "loader/loader.hpp"
 #include "support/temp_dir.hpp"
+#include "support/temp_home_test.hpp"
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
@@ -50,7 +51,7 @@ bool IsTickOfOneSecond(const term::Cmd& cmd) {
   return tick && tick->delay == std::chrono::seconds(1) && tick->make().As<loader::tickMsg>();
 }
 
-class ChooserTest : public ::testing::Test {
+class ChooserTest : public testing_support::TempHomeTest {
  protected:
   void SetUp() override { loader::UseColourProfile(colour::Profile::None); }
 };
@@ -189,14 +190,13 @@ TEST_F(ChooserTest, EmptyListShowsThreeEmptyLinesAboveTheCountdown) {
 }
 
 TEST_F(ChooserTest, FarewellIsPlainAndLogsOnce) {
-  testing_support::TempHome home;
-  testing_support::ScopedEnv env("HOME", home.path());
   loader::UseColourProfile(colour::Profile::Ansi256);
   auto [quitting, cmd] = Chooser({"a"}).Update(Rune("q"));
   EXPECT_EQ(quitting.View(), "leaving vrek...");
-  EXPECT_THAT(home.Log(), ::testing::MatchesRegex("^" + testing_support::kLogHeading + "\\[LOG\\] leaving vrek\n$"));
+  EXPECT_THAT(home_.Log(),
+              ::testing::MatchesRegex("^" + testing_support::kLogHeading + "\\[LOG\\] leaving vrek\n$"));
   Chooser({"a"}).View();  // the list view logs nothing
-  EXPECT_EQ(Lines(home.Log()).size(), 2u);
+  EXPECT_EQ(Lines(home_.Log()).size(), 2u);
 }
 
 TEST_F(ChooserTest, NamesAreShownSafelyOnOneRow) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/temp_dir.hpp"
+#include "support/temp_home_test.hpp"
 
 namespace {
 
@@ -21,36 +22,34 @@ using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
-using testing_support::TempHome;
 using testing_support::WriteFile;
 
-TEST(LoggerTest, CreatesTheLogWithModeLessUmaskAndAppends) {
-  TempHome home;
-  ScopedEnv env("HOME", home.path());
+using LoggerTest = testing_support::TempHomeTest;
+using LoggerDeathTest = testing_support::TempHomeTest;
+
+TEST_F(LoggerTest, CreatesTheLogWithModeLessUmaskAndAppends) {
   mode_t old_mask = ::umask(022);
   EXPECT_TRUE(logger::Logger("[LOG] first"));
   ::umask(old_mask);
   struct stat st {};
-  ASSERT_EQ(::stat(home.LogPath().c_str(), &st), 0);
+  ASSERT_EQ(::stat(home_.LogPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 
   EXPECT_TRUE(logger::Logger("[LOG] second"));
-  std::string log = home.Log();
+  std::string log = home_.Log();
   EXPECT_THAT(log, ::testing::MatchesRegex(std::string("^") + kLogHeading + "\\[LOG\\] first\n" +
                                            kLogHeading + "\\[LOG\\] second\n$"));
 }
 
-TEST(LoggerTest, RecreatesALogDeletedMeanwhile) {
-  TempHome home;
-  ScopedEnv env("HOME", home.path());
+TEST_F(LoggerTest, RecreatesALogDeletedMeanwhile) {
   logger::Logger("one");
-  std::remove(home.LogPath().c_str());
+  std::remove(home_.LogPath().c_str());
   logger::Logger("two");
-  EXPECT_EQ(home.Log().find("one"), std::string::npos);
-  EXPECT_NE(home.Log().find(" two\n"), std::string::npos);
+  EXPECT_EQ(home_.Log().find("one"), std::string::npos);
+  EXPECT_NE(home_.Log().find(" two\n"), std::string::npos);
 }
 
-TEST(LoggerDeathTest, UnopenableLogIsFatalOnTheCurrentSink) {
+TEST_F(LoggerDeathTest, UnopenableLogIsFatalOnTheCurrentSink) {
   TempDir home;  // no .vrek/logs
   ScopedEnv env("HOME", home.path());
   EXPECT_EXIT(logger::Logger("lost"), ::testing::ExitedWithCode(1),
@@ -74,14 +73,12 @@ bool CanActAsOrdinaryUser() {
          WEXITSTATUS(status) == 0;
 }
 
-TEST(LoggerDeathTest, ReadOnlyLogIsFatalAndKeepsItsLines) {
+TEST_F(LoggerDeathTest, ReadOnlyLogIsFatalAndKeepsItsLines) {
   if (!CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
-  TempHome home;
-  ScopedEnv env("HOME", home.path());
-  WriteFile(home.LogPath(), "earlier line\n");
-  ASSERT_EQ(::chmod(home.LogPath().c_str(), 0444), 0);
+  WriteFile(home_.LogPath(), "earlier line\n");
+  ASSERT_EQ(::chmod(home_.LogPath().c_str(), 0444), 0);
   // The ordinary user must be able to reach the log, just not write it.
-  for (const std::string& dir : {home.path(), home / ".vrek", home / ".vrek/logs"}) {
+  for (const std::string& dir : {home_.path(), home_ / ".vrek", home_ / ".vrek/logs"}) {
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
   }
   EXPECT_EXIT(
@@ -90,13 +87,11 @@ TEST(LoggerDeathTest, ReadOnlyLogIsFatalAndKeepsItsLines) {
         logger::Logger("lost");
       },
       ::testing::ExitedWithCode(1),
-      std::string("^") + kLogHeading + "open " + home.LogPath() + ": permission denied\n$");
-  EXPECT_EQ(home.Log(), "earlier line\n");
+      std::string("^") + kLogHeading + "open " + home_.LogPath() + ": permission denied\n$");
+  EXPECT_EQ(home_.Log(), "earlier line\n");
 }
 
-TEST(LoggerDeathTest, FatalAfterTheFirstMessageLandsInTheLogOnly) {
-  TempHome home;
-  ScopedEnv env("HOME", home.path());
+TEST_F(LoggerDeathTest, FatalAfterTheFirstMessageLandsInTheLogOnly) {
   EXPECT_EXIT(
       {
         logger::Logger("[LOG] ok");
@@ -107,13 +102,13 @@ TEST(LoggerDeathTest, FatalAfterTheFirstMessageLandsInTheLogOnly) {
         logger::Logger("lost");
       },
       ::testing::ExitedWithCode(1), "^$");
-  std::string log = home.Log();
+  std::string log = home_.Log();
   EXPECT_NE(log.find(" [LOG] ok\n"), std::string::npos);
-  EXPECT_NE(log.find(" open " + home.LogPath() + ": too many open files\n"), std::string::npos);
+  EXPECT_NE(log.find(" open " + home_.LogPath() + ": too many open files\n"), std::string::npos);
   EXPECT_EQ(log.find("lost"), std::string::npos);
 }
 
-TEST(LoggerDeathTest, MissingHomeIsFatal) {
+TEST_F(LoggerDeathTest, MissingHomeIsFatal) {
   ScopedEnv env("HOME", "");
   EXPECT_EXIT(logger::Logger("x"), ::testing::ExitedWithCode(1), " \\$HOME is not defined\n$");
 }

@@ -11,6 +11,7 @@
 #include "colour/colour.hpp"
 #include "markdown/renderer.hpp"
 #include "support/temp_dir.hpp"
+#include "support/temp_home_test.hpp"
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
@@ -21,9 +22,7 @@ namespace {
 using testing_support::kLogHeading;
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
-using testing_support::ScopedEnv;
 using testing_support::TempDir;
-using testing_support::TempHome;
 
 constexpr const char* kHelp = "\n  \u2191/\u2193: Navigate \u2022 q: Quit\n";
 
@@ -133,7 +132,9 @@ TEST(SampleTest, RendersToTheGoldenText) {
   EXPECT_EQ(*out.value, want);
 }
 
-TEST(ExampleTest, StartsAtTheTopOfTheRenderedDocument) {
+using ExampleTest = testing_support::TempHomeTest;
+
+TEST_F(ExampleTest, StartsAtTheTopOfTheRenderedDocument) {
   ui::example model = Built();
   EXPECT_EQ(model.viewport.width, 78);
   EXPECT_EQ(model.viewport.height, 20);
@@ -143,7 +144,7 @@ TEST(ExampleTest, StartsAtTheTopOfTheRenderedDocument) {
   EXPECT_EQ(model.View(), Frame(0));
 }
 
-TEST(ExampleTest, KeysMoveTheOffsetClampedAtBothEnds) {
+TEST_F(ExampleTest, KeysMoveTheOffsetClampedAtBothEnds) {
   struct Case {
     const char* key;
     int from;
@@ -171,21 +172,17 @@ TEST(ExampleTest, KeysMoveTheOffsetClampedAtBothEnds) {
   }
 }
 
-TEST(ExampleTest, QuitKeysLogAndQuit) {
-  TempHome home;
-  ScopedEnv env("HOME", home.path());
+TEST_F(ExampleTest, QuitKeysLogAndQuit) {
   for (const char* key : {"q", "ctrl+c"}) {
     auto [next, cmd] = At(5).Update(KeyOf(key));
     EXPECT_TRUE(term::IsQuit(cmd)) << key;
     EXPECT_EQ(next.viewport.offset, 5);
   }
-  std::string log = home.Log();
+  std::string log = home_.Log();
   EXPECT_THAT(log, ::testing::MatchesRegex("(" + kLogHeading + "\\[LOG\\] quitting gui\n){2}"));
 }
 
-TEST(ExampleTest, TheAKeyLogsEachPressAndChangesNothing) {
-  TempHome home;
-  ScopedEnv env("HOME", home.path());
+TEST_F(ExampleTest, TheAKeyLogsEachPressAndChangesNothing) {
   ui::example model = At(7);
   for (int i = 0; i < 2; ++i) {
     auto [next, cmd] = model.Update(KeyOf("a"));
@@ -193,11 +190,11 @@ TEST(ExampleTest, TheAKeyLogsEachPressAndChangesNothing) {
     EXPECT_EQ(next.View(), model.View());
     model = next;
   }
-  EXPECT_THAT(home.Log(),
+  EXPECT_THAT(home_.Log(),
               ::testing::MatchesRegex("(" + kLogHeading + "\\[LOG\\] ui update function responding as expected\n){2}"));
 }
 
-TEST(ExampleTest, WindowSizeChangesTheWidthOnly) {
+TEST_F(ExampleTest, WindowSizeChangesTheWidthOnly) {
   struct Other {};
   ui::example model = At(3);
   auto [resized, cmd] = model.Update(term::WindowSizeMsg{120, 5});
@@ -210,7 +207,7 @@ TEST(ExampleTest, WindowSizeChangesTheWidthOnly) {
   EXPECT_EQ(same.View(), Frame(3));
 }
 
-TEST(ExampleTest, ShortContentStillTakesTwentyRows) {
+TEST_F(ExampleTest, ShortContentStillTakesTwentyRows) {
   ui::example model = Built();
   model.viewport.SetContent("one\ntwo");
   auto [next, cmd] = model.Update(KeyOf("pgdown"));
