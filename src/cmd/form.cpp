@@ -42,10 +42,35 @@ std::array<const widgets::TextInput*, 5> model::inputs() const {
   return {&dbFileName, &hostName, &dbName, &userName, &secret};
 }
 
+namespace {
+
+// Puts the focus on element `index` (one of the inputs or the submit button):
+// the focused input shows its cursor and its text in the focus colour, the
+// others are blurred and plain.
+void focusOn(model& m, int index) {
+  const formStyle& style = styleFor(m.profile);
+  m.index = index;
+  std::array<widgets::TextInput*, 5> inputs = m.inputs();
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    widgets::TextInput& input = *inputs[i];
+    if (static_cast<int>(i) == index) {
+      input.Focus();
+      input.prompt = style.focusedPrompt;
+      input.text_colour = kFocusColour;
+    } else {
+      input.Blur();
+      input.prompt = style.blurredPrompt;
+      input.text_colour.clear();
+    }
+  }
+  m.submitButton = index == kSubmitIndex ? style.focusedSubmitButton : style.blurredSubmitButton;
+}
+
+}  // namespace
+
 model initialModel() { return initialModel(colour::Current()); }
 
 model initialModel(colour::Profile profile) {
-  const formStyle& style = styleFor(profile);
   model m;
   m.profile = profile;
   const std::array<const char*, 5> placeholders = {"database file name (no spaces)", "hostname",
@@ -54,13 +79,9 @@ model initialModel(colour::Profile profile) {
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     inputs[i]->profile = profile;
     inputs[i]->placeholder = placeholders[i];
-    inputs[i]->prompt = style.blurredPrompt;
   }
-  m.dbFileName.Focus();
-  m.dbFileName.prompt = style.focusedPrompt;
-  m.dbFileName.text_colour = kFocusColour;
   m.secret.echo = widgets::EchoMode::Masked;
-  m.submitButton = style.blurredSubmitButton;
+  focusOn(m, 0);
   return m;
 }
 
@@ -90,28 +111,14 @@ std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const {
     configurator(inputs());
     return {*this, term::Quit()};
   }
+  int to = index + (back ? -1 : 1);
+  if (to > kSubmitIndex) {
+    to = 0;
+  } else if (to < 0) {
+    to = kSubmitIndex;
+  }
   model next = *this;
-  next.index += back ? -1 : 1;
-  if (next.index > kSubmitIndex) {
-    next.index = 0;
-  } else if (next.index < 0) {
-    next.index = kSubmitIndex;
-  }
-  const formStyle& style = styleFor(profile);
-  std::array<widgets::TextInput*, 5> inputs = next.inputs();
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    widgets::TextInput& input = *inputs[i];
-    if (static_cast<int>(i) == next.index) {
-      input.Focus();
-      input.prompt = style.focusedPrompt;
-      input.text_colour = kFocusColour;
-    } else {
-      input.Blur();
-      input.prompt = style.blurredPrompt;
-      input.text_colour.clear();
-    }
-  }
-  next.submitButton = next.index == kSubmitIndex ? style.focusedSubmitButton : style.blurredSubmitButton;
+  focusOn(next, to);
   return {next, term::None()};
 }
 
