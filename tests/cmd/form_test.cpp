@@ -115,7 +115,7 @@ TEST_F(EntryForm, FocusMoves) {
 TEST_F(EntryForm, CtrlCQuitsAnywhereWithoutChange) {
   for (int index = 0; index <= 5; ++index) {
     model m = Type(At(index), "x");
-    auto [after, command] = Press(m, Key{static_cast<KeyType>(3), "", false});
+    auto [after, command] = Press(m, testing_support::Ctrl('c'));
     EXPECT_TRUE(term::IsQuit(command)) << index;
     EXPECT_EQ(after.View(), m.View()) << index;
   }

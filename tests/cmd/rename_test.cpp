@@ -17,8 +17,10 @@ using term::Key;
 using term::KeyType;
 using testing_support::kOff;
 using testing_support::kRev;
+using testing_support::Named;
+using testing_support::Rune;
 
-const KeyType kCtrlC = static_cast<KeyType>(3);
+const KeyType kCtrlC = testing_support::Ctrl('c').type;
 
 const data::HostDetails kConn{"pw", "db.example", "sales", "ann"};
 const std::string kDocument =
@@ -33,7 +35,7 @@ rename Typed(const std::string& name) {
 }
 
 std::pair<rename, term::Cmd> Press(const rename& state, KeyType type, bool alt = false) {
-  return state.Update(term::KeyMsg{Key{type, "", alt}});
+  return state.Update(term::KeyMsg{Named(type, alt)});
 }
 
 std::string Frame(const std::string& input_line, const std::string& reason = "") {
@@ -76,7 +78,7 @@ TEST_F(RenameDialog, EveryConfirmingKindWritesAFreeName) {
   for (const Case& c : cases) {
     std::string name = "n" + std::to_string(n++);
     auto [done, command] = Press(Typed(name), c.kind, c.alt);
-    std::string what = term::KeyName(Key{c.kind, "", c.alt});
+    std::string what = term::KeyName(Named(c.kind, c.alt));
     EXPECT_TRUE(term::IsQuit(command)) << what;
     EXPECT_TRUE(done.chosen) << what;
     EXPECT_EQ(done.View(), "") << what << ": the last editing frame stays on the terminal";
@@ -114,7 +116,7 @@ TEST_F(RenameDialog, RefusesNamesThatAreTakenOrUnusable) {
       EXPECT_NE(frame.find("\n" + c.reason + "\n(esc to quit)\n"), std::string::npos) << c.name;
       // The reason goes away at the next key, not at a blink.
       EXPECT_EQ(refused.Update(widgets::BlinkMsg{}).first.reason, c.reason) << c.name;
-      EXPECT_EQ(refused.Update(term::KeyMsg{Key{KeyType::Left, "", false}}).first.reason, "") << c.name;
+      EXPECT_EQ(refused.Update(term::KeyMsg{Named(KeyType::Left)}).first.reason, "") << c.name;
     }
     for (KeyType kind : {KeyType::Esc, kCtrlC}) {
       auto [left, command] = Press(state, kind);
@@ -131,7 +133,7 @@ TEST_F(RenameDialog, RefusesNamesThatAreTakenOrUnusable) {
   // After a refusal, a free name is accepted.
   rename state = Typed("old");
   state = Press(state, KeyType::Enter).first;
-  state = state.Update(term::KeyMsg{Key{KeyType::Runes, "2", false}}).first;
+  state = state.Update(term::KeyMsg{Rune("2")}).first;
   auto [done, command] = Press(state, KeyType::Enter);
   EXPECT_TRUE(term::IsQuit(command));
   EXPECT_EQ(testing_support::ReadFile(home_.HostsDir() + "/old2"), kDocument);

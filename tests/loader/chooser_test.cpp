@@ -10,6 +10,7 @@
 #include "colour/colour.hpp"
 #include "loader/host.hpp"
 #include "loader/loader.hpp"
+#include "support/keys.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
 #include "term/cmd.hpp"
@@ -22,10 +23,14 @@ using loader::host;
 using term::Key;
 using term::KeyType;
 
-term::Msg Press(KeyType type, std::string text = "", bool alt = false) {
-  return term::KeyMsg{Key{type, std::move(text), alt}};
+using testing_support::Ctrl;
+using testing_support::Named;
+
+term::Msg Press(Key key) { return term::KeyMsg{std::move(key)}; }
+term::Msg Press(KeyType type, bool alt = false) { return Press(Named(type, alt)); }
+term::Msg Rune(std::string text, bool alt = false) {
+  return Press(testing_support::Rune(std::move(text), alt));
 }
-term::Msg Rune(std::string text, bool alt = false) { return Press(KeyType::Runes, std::move(text), alt); }
 
 host Chooser(std::vector<std::string> names, int choice = 0) {
   host m;
@@ -72,7 +77,7 @@ TEST_F(ChooserTest, MovesStopAtBothEnds) {
       {3, 1, Press(KeyType::Up), 0},        {3, 0, Rune("k"), 0},
       {3, 0, Press(KeyType::Up), 0},        {3, 1, Rune("x"), 1},
       {3, 1, Press(KeyType::Tab), 1},       {3, 1, Rune("j", true), 1},
-      {3, 1, Rune("k", true), 1},           {3, 1, Press(KeyType::Down, "", true), 1},
+      {3, 1, Rune("k", true), 1},           {3, 1, Press(KeyType::Down, true), 1},
   };
   for (const Case& c : cases) {
     host m = Chooser(std::vector<std::string>(static_cast<std::size_t>(c.rows), "db"), c.from);
@@ -86,16 +91,16 @@ TEST_F(ChooserTest, MovesStopAtBothEnds) {
 
 TEST_F(ChooserTest, QuitKeysQuitAndAltVariantsDoNothing) {
   const std::vector<term::Msg> quits = {Rune("q"), Press(KeyType::Esc),
-                                        Press(static_cast<KeyType>(3))};  // ctrl+c
+                                        Press(Ctrl('c'))};
   for (const term::Msg& key : quits) {
     auto [next, cmd] = Chooser({"a", "b"}).Update(key);
     EXPECT_TRUE(next.Quitting) << term::KeyName(*term::AsKey(key));
     EXPECT_TRUE(term::IsQuit(cmd));
     EXPECT_EQ(next.File, "");
   }
-  const std::vector<term::Msg> ignored = {Rune("q", true), Press(KeyType::Esc, "", true),
-                                          Press(static_cast<KeyType>(3), "", true),
-                                          Rune("l", true), Press(KeyType::Enter, "", true),
+  const std::vector<term::Msg> ignored = {Rune("q", true), Press(KeyType::Esc, true),
+                                          Press(Named(Ctrl('c').type, true)),
+                                          Rune("l", true), Press(KeyType::Enter, true),
                                           Rune("Q")};
   for (const term::Msg& key : ignored) {
     auto [next, cmd] = Chooser({"a", "b"}).Update(key);

@@ -10,6 +10,7 @@
 
 #include "colour/colour.hpp"
 #include "markdown/renderer.hpp"
+#include "support/keys.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
 #include "term/cmd.hpp"
@@ -79,23 +80,26 @@ const std::vector<std::string> kSampleLines = {
 constexpr int kBottom = 18;  // max(0, 39 - 21)
 
 term::Msg KeyOf(const std::string& name) {
+  using testing_support::Ctrl;
+  using testing_support::Named;
+  using testing_support::Rune;
   static const std::vector<std::pair<std::string, term::Key>> keys = {
-      {"up", {term::KeyType::Up, "", false}},
-      {"down", {term::KeyType::Down, "", false}},
-      {"pgup", {term::KeyType::PgUp, "", false}},
-      {"pgdown", {term::KeyType::PgDown, "", false}},
-      {"ctrl+c", {static_cast<term::KeyType>(3), "", false}},
-      {"ctrl+d", {static_cast<term::KeyType>(4), "", false}},
-      {"ctrl+u", {static_cast<term::KeyType>(21), "", false}},
-      {"esc", {term::KeyType::Esc, "", false}},
-      {"enter", {term::KeyType::Enter, "", false}},
-      {"alt+j", {term::KeyType::Runes, "j", true}},
-      {"alt+q", {term::KeyType::Runes, "q", true}},
+      {"up", Named(term::KeyType::Up)},
+      {"down", Named(term::KeyType::Down)},
+      {"pgup", Named(term::KeyType::PgUp)},
+      {"pgdown", Named(term::KeyType::PgDown)},
+      {"ctrl+c", Ctrl('c')},
+      {"ctrl+d", Ctrl('d')},
+      {"ctrl+u", Ctrl('u')},
+      {"esc", Named(term::KeyType::Esc)},
+      {"enter", Named(term::KeyType::Enter)},
+      {"alt+j", Rune("j", true)},
+      {"alt+q", Rune("q", true)},
   };
   for (const auto& [key_name, key] : keys) {
     if (key_name == name) return term::KeyMsg{key};
   }
-  return term::KeyMsg{{term::KeyType::Runes, name, false}};
+  return term::KeyMsg{Rune(name)};
 }
 
 ui::example Built() {
