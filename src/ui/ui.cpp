@@ -17,9 +17,6 @@ constexpr int kWidth = 78;
 constexpr int kHeight = 20;
 constexpr std::string_view kHelpText = "\n  \u2191/\u2193: Navigate \u2022 q: Quit\n";
 
-// Painted once, at program start, for the terminal's colour profile.
-const std::string kPaintedHelp = colour::Paint(kHelpText, "241");
-
 }  // namespace
 
 term::Cmd example::Init() const { return term::None(); }
@@ -70,7 +67,12 @@ ExampleOrError newExample() {
   return {std::move(model), {}};
 }
 
-std::string helpView() { return kPaintedHelp; }
+std::string helpView() {
+  // Painted once, on the screen's first use, for the terminal's colour
+  // profile, so that the other commands never detect colours for it.
+  static const std::string painted = colour::Paint(kHelpText, "241");
+  return painted;
+}
 
 void GraphicUi(const data::HostDetails&) {
   ExampleOrError made = newExample();
