@@ -55,13 +55,13 @@ bool WaitForAfter(PtySession& pty, const std::string& text, size_t from) {
   return false;
 }
 
-void ExpectRestored(const std::string& output) {
+// The shell saw the same terminal settings after the probe as before it,
+// and the probe showed the cursor again.
+void ExpectRestored(const PtySession& pty) {
+  const std::string& output = pty.Output();
   EXPECT_NE(Field(output, "before"), "<none>");
   EXPECT_EQ(Field(output, "before"), Field(output, "after"));
-  // The cursor was hidden while the screen ran and is shown after the last hide.
-  size_t hide = output.rfind("\x1b[?25l");
-  ASSERT_NE(hide, std::string::npos);
-  EXPECT_NE(output.find("\x1b[?25h", hide), std::string::npos);
+  EXPECT_TRUE(testing_support::TerminalGivenBack(pty));
 }
 
 TEST(TerminalRun, SetsRawModeAndGivesTheTerminalBack) {
@@ -80,7 +80,7 @@ TEST(TerminalRun, SetsRawModeAndGivesTheTerminalBack) {
   // start size and three keys), never more.
   EXPECT_EQ(Field(pty.Output(), "views"), "5");
   EXPECT_EQ(Field(pty.Output(), "status"), "0");
-  ExpectRestored(pty.Output());
+  ExpectRestored(pty);
 }
 
 TEST(TerminalRun, AnEmptyLastFrameKeepsTheFrameWaitingToBeDrawn) {
@@ -130,7 +130,7 @@ TEST(TerminalRun, NestedRunTakesTheKeyboardAndHandsItBack) {
   pty.Send("zq");
   ASSERT_TRUE(pty.WaitFor("after="));
   EXPECT_THAT(pty.Output(), HasSubstr("run ended: [n](inner done:[a][b][q])[z][q]"));
-  ExpectRestored(pty.Output());
+  ExpectRestored(pty);
 }
 
 TEST(TerminalRun, KeysTypedAheadOfANestedRunGoToIt) {
@@ -152,7 +152,7 @@ TEST(TerminalRun, AFailingStepIsCaughtAndTheTerminalRestored) {
   // The run returned as after a quit: no error, the state before the failing step.
   EXPECT_THAT(pty.Output(), HasSubstr("run ended: \r\n"));
   EXPECT_EQ(Field(pty.Output(), "status"), "0");
-  ExpectRestored(pty.Output());
+  ExpectRestored(pty);
 }
 
 TEST(TerminalRun, AFatalErrorRestoresTheTerminal) {
@@ -166,7 +166,7 @@ TEST(TerminalRun, AFatalErrorRestoresTheTerminal) {
   ASSERT_TRUE(pty.WaitFor("after="));
   EXPECT_THAT(pty.Output(), HasSubstr("probe fatal"));
   EXPECT_EQ(Field(pty.Output(), "status"), "1");
-  ExpectRestored(pty.Output());
+  ExpectRestored(pty);
 }
 
 TEST(TerminalRun, LeavingWithoutUnwindingRestoresTheTerminal) {
@@ -176,7 +176,7 @@ TEST(TerminalRun, LeavingWithoutUnwindingRestoresTheTerminal) {
     pty.Send("e");  // exit() from inside a step
     ASSERT_TRUE(pty.WaitFor("after="));
     EXPECT_EQ(Field(pty.Output(), "status"), "3");
-    ExpectRestored(pty.Output());
+    ExpectRestored(pty);
   }
   {
     PtySession pty(Wrapped("", "no-catch"), kEnv);
@@ -184,7 +184,7 @@ TEST(TerminalRun, LeavingWithoutUnwindingRestoresTheTerminal) {
     pty.Send("x");  // an exception that nobody catches
     ASSERT_TRUE(pty.WaitFor("after="));
     EXPECT_EQ(Field(pty.Output(), "status"), std::to_string(128 + SIGABRT));
-    ExpectRestored(pty.Output());
+    ExpectRestored(pty);
   }
 }
 
@@ -195,7 +195,7 @@ TEST(TerminalRun, EndingSignalsRestoreTheTerminal) {
     ::kill(ProbePid(pty.Output()), sig);
     ASSERT_TRUE(pty.WaitFor("after=")) << sig;
     EXPECT_EQ(Field(pty.Output(), "status"), std::to_string(128 + sig));
-    ExpectRestored(pty.Output());
+    ExpectRestored(pty);
   }
 }
 
@@ -216,7 +216,7 @@ TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   EXPECT_TRUE(WaitForAfter(pty, "probe size=80x24", drawn));
   pty.Send("q");
   ASSERT_TRUE(pty.WaitFor("after="));
-  ExpectRestored(pty.Output());
+  ExpectRestored(pty);
 }
 
 TEST(TerminalRun, StandardOutputNotATerminalIsAnError) {
@@ -231,7 +231,7 @@ TEST(TerminalRun, KeysFromAPipeComeWithoutAModeChange) {
     PtySession pty(Wrapped("printf 'abq' | "), kEnv);
     ASSERT_TRUE(pty.WaitFor("after="));
     EXPECT_THAT(pty.Output(), HasSubstr("run ended: [a][b][q]"));
-    ExpectRestored(pty.Output());
+    ExpectRestored(pty);
   }
   {
     // The end of the input ends the run with an error.
