@@ -105,7 +105,7 @@ std::vector<std::string> FrameLines(std::string_view frame, Size size) {
 std::string Renderer::Render(std::string_view frame, Size size) {
   if (frame.empty()) return "";
   std::vector<std::string> lines = FrameLines(frame, size);
-  if (drawn_ && lines == last_) return "";
+  if (drawn_ && lines == shown_) return "";
 
   std::string out;
   bool fresh = !in_place_;
@@ -175,9 +175,8 @@ std::string Renderer::Render(std::string_view frame, Size size) {
     }
   }
 
-  shown_ = lines;
+  shown_ = std::move(lines);
   shown_width_ = size.width;
-  last_ = std::move(lines);
   in_place_ = true;
   drawn_ = true;
   mid_line_ = false;

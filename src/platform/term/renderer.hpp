@@ -39,9 +39,9 @@ class Renderer {
   // Rows the frame in place takes at `width` on a terminal that rewraps.
   size_t RowsAfterNarrowing(int width) const;
 
-  std::vector<std::string> shown_;  // the frame in place, cursor on its last line
-  int shown_width_ = 0;             // the terminal width it was drawn for
-  std::vector<std::string> last_;   // the frame last drawn, for the equality check
+  // The frame last drawn: while in place, the cursor is on its last line.
+  std::vector<std::string> shown_;
+  int shown_width_ = 0;  // the terminal width it was drawn for
   bool in_place_ = false;
   bool drawn_ = false;
   bool mid_line_ = false;
