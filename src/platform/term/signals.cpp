@@ -31,13 +31,8 @@ struct sigaction g_previous_ending[std::size(kEndingSignals)];
 struct sigaction g_previous_winch, g_previous_cont, g_previous_tstp;
 bool g_installed = false;
 
-void MakePipe() {
-  if (::pipe(g_pipe) != 0) return;
-  for (int fd : g_pipe) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-}
+// A failure leaves both ends at -1.
+void MakePipe() { [[maybe_unused]] int result = ::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC); }
 
 void EmergencyRestore() {
   [[maybe_unused]] ssize_t ignored = ::write(g_output_fd, kShowCursor.data(), kShowCursor.size());
