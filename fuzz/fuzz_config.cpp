@@ -15,6 +15,7 @@
 
 #include "cfg/formats.hpp"
 #include "cfg/reader.hpp"
+#include "sys/ascii.hpp"
 #include "table_check.hpp"
 
 namespace {
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.SetConfigFile(path);
   if (reader.Read() != table.has_value()) std::abort();  // the reader agrees with the parser
   for (const char* key : {"hosts_dir", "SCREEN_DIR", "logs_dir"}) {
-    if (reader.GetString(key) != (table ? cfg::Lookup(*table, cfg::Lower(key)) : "")) std::abort();
+    if (reader.GetString(key) != (table ? cfg::Lookup(*table, sys::AsciiLower(key)) : "")) std::abort();
   }
   ::unlink(path.c_str());
   return 0;

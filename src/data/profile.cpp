@@ -6,6 +6,7 @@
 
 #include "json/encode.hpp"
 #include "json/json.hpp"
+#include "sys/ascii.hpp"
 
 namespace data {
 
@@ -37,7 +38,7 @@ std::optional<std::string> FoldKey(std::string_view key) {
   for (std::size_t i = 0; i < key.size();) {
     const unsigned char c = static_cast<unsigned char>(key[i]);
     if (c < 0x80) {
-      folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+      folded += sys::AsciiLower(key[i]);
       ++i;
     } else if (key.substr(i, kLongS.size()) == kLongS) {
       folded += 's';
@@ -52,14 +53,6 @@ std::optional<std::string> FoldKey(std::string_view key) {
   return folded;
 }
 
-std::string FoldAscii(std::string_view key) {
-  std::string folded(key);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
-
 // The field that `key` selects: an exact match first, else a folded one.
 const Field* SelectField(std::string_view key) {
   for (const Field& field : kFields) {
@@ -68,7 +61,7 @@ const Field* SelectField(std::string_view key) {
   const std::optional<std::string> folded = FoldKey(key);
   if (!folded) return nullptr;
   for (const Field& field : kFields) {
-    if (FoldAscii(field.key) == *folded) return &field;
+    if (sys::AsciiLower(field.key) == *folded) return &field;
   }
   return nullptr;
 }

@@ -11,6 +11,7 @@
 
 #include "cfg/formats.hpp"
 #include "cfg/text.hpp"
+#include "sys/ascii.hpp"
 #include "sys/utf8.hpp"
 
 namespace cfg {
@@ -64,7 +65,7 @@ class Parser {
         ++pos_;
         return table;
       }
-      std::string key = Lower(Key());
+      std::string key = sys::AsciiLower(Key());
       SkipSpace();
       if (Peek() == '=') {
         ++pos_;
@@ -84,7 +85,7 @@ class Parser {
     while (Peek() != '{') {
       if (Peek() != '"' && !IsIdentStart(Peek())) throw Fail{};
       if (path.size() > static_cast<std::size_t>(kMaxDepth)) throw Fail{};
-      path.push_back(Lower(Key()));
+      path.push_back(sys::AsciiLower(Key()));
       SkipSpace();
     }
     ++pos_;

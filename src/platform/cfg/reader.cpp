@@ -7,6 +7,7 @@
 
 #include "cfg/formats.hpp"
 #include "cfg/path.hpp"
+#include "sys/ascii.hpp"
 #include "sys/read_file.hpp"
 
 namespace cfg {
@@ -23,14 +24,6 @@ std::string_view Extension(std::string_view path) {
   std::string_view base = path.substr(path.rfind('/') + 1);
   std::size_t dot = base.rfind('.');
   return dot == std::string_view::npos ? std::string_view() : base.substr(dot + 1);
-}
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
 }
 
 }  // namespace
@@ -73,9 +66,9 @@ bool Reader::Read() {
 void Reader::AutomaticEnv() { automatic_env_ = true; }
 
 std::string Reader::GetString(std::string_view key) const {
-  std::string lower = Lower(key);
+  std::string lower = sys::AsciiLower(key);
   if (automatic_env_) {
-    const char* value = std::getenv(Upper(lower).c_str());
+    const char* value = std::getenv(sys::AsciiUpper(lower).c_str());
     if (value != nullptr && *value != '\0') return value;
   }
   return Lookup(keys_, lower);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "sys/ascii.hpp"
+
 namespace cfg {
 
 Node Node::Text(std::string text) {
@@ -18,16 +20,8 @@ Node Node::Nested(Table table) {
   return node;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 void Put(Table& table, std::string_view key, Node node) {
-  table.insert_or_assign(Lower(key), std::move(node));
+  table.insert_or_assign(sys::AsciiLower(key), std::move(node));
 }
 
 std::string IntegerText(std::int64_t value) { return std::to_string(value); }

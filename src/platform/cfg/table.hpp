@@ -27,10 +27,8 @@ struct Node {
 // recursive conversions and the table's destruction shallow.
 inline constexpr int kMaxDepth = 500;
 
-// ASCII lower case, the one case rule for keys in files and in lookups.
-std::string Lower(std::string_view text);
-
-// Stores `node` under the lower-cased `key`; a later key replaces an earlier one.
+// Stores `node` under the ASCII lower-cased `key` (sys::AsciiLower, the one
+// case rule for keys in files and in lookups); a later key replaces an earlier one.
 void Put(Table& table, std::string_view key, Node node);
 
 // Number forms: an integer in decimal, a floating-point number in its

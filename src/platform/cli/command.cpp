@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cli/quote.hpp"
+#include "sys/ascii.hpp"
 #include "sys/write.hpp"
 
 namespace cli {
@@ -72,8 +73,6 @@ std::string TrimRight(std::string text) {
   }
   return text;
 }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -292,7 +291,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     row[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const std::size_t above = row[j];
-      const std::size_t cost = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
+      const std::size_t cost = sys::AsciiLower(a[i - 1]) == sys::AsciiLower(b[j - 1]) ? 0 : 1;
       row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + cost});
       diagonal = above;
     }
@@ -301,13 +300,11 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> Suggestions(const Command& parent, std::string_view word) {
-  std::string lowered(word);
-  for (char& c : lowered) c = Lower(c);
+  const std::string lowered = sys::AsciiLower(word);
   std::vector<std::string> close;
   for (const Command* child : parent.Subcommands()) {
     if (!child->IsVisible()) continue;
-    std::string name(child->Name());
-    for (char& c : name) c = Lower(c);
+    const std::string name = sys::AsciiLower(child->Name());
     if (EditDistance(name, lowered) <= 2 || StartsWith(name, lowered)) {
       close.emplace_back(child->Name());
     }

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
+#include "sys/ascii.hpp"
 
 namespace colour {
 namespace {
@@ -63,13 +63,6 @@ Lab ToLab(Rgb rgb) {
   return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 std::string_view Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string_view(value) : std::string_view();
@@ -81,7 +74,7 @@ Profile Detect(bool is_tty, std::string_view colorterm, std::string_view term) {
   if (!is_tty) {
     return Profile::None;
   }
-  std::string ct = Lower(colorterm);
+  std::string ct = sys::AsciiLower(colorterm);
   if (ct == "yes" || ct == "true") {
     return Profile::Ansi256;
   }
