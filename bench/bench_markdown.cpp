@@ -8,16 +8,16 @@
 //   bench_markdown --render FILE       renders FILE to standard output
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "markdown/renderer.hpp"
+#include "sys/read_file.hpp"
 #include "ui/sample.hpp"
 #include "ui/ui.hpp"
 
@@ -96,16 +96,13 @@ void BM_Render1MB(benchmark::State& state) {
 BENCHMARK(BM_Render1MB)->Unit(benchmark::kMillisecond);
 
 int RenderFile(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    std::perror(path);
+  std::string error;
+  std::optional<std::string> text = sys::ReadWholeFile(path, &error);
+  if (!text) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  std::string text;
-  char buffer[1 << 16];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
-  markdown::Result<std::string> out = Plain().Render(text);
+  markdown::Result<std::string> out = Plain().Render(*text);
   if (!out) {
     std::fprintf(stderr, "%s\n", out.error.c_str());
     return 1;

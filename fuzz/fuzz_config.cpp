@@ -16,6 +16,7 @@
 #include "cfg/formats.hpp"
 #include "cfg/reader.hpp"
 #include "sys/ascii.hpp"
+#include "sys/write.hpp"
 #include "table_check.hpp"
 
 namespace {
@@ -32,14 +33,9 @@ const std::string& WorkDir() {
   return dir;
 }
 
-void WriteAll(const std::string& path, std::string_view content) {
+void WriteFile(const std::string& path, std::string_view content) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) std::abort();
-  while (!content.empty()) {
-    ssize_t n = ::write(fd, content.data(), content.size());
-    if (n <= 0) std::abort();
-    content.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (fd < 0 || !sys::WriteAll(fd, content)) std::abort();
   ::close(fd);
 }
 
@@ -55,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (table) fuzz_support::CheckTable(*table);
 
   const std::string path = WorkDir() + "/c." + std::string(ext);
-  WriteAll(path, content);
+  WriteFile(path, content);
   cfg::Reader reader;
   reader.SetConfigFile(path);
   if (reader.Read() != table.has_value()) std::abort();  // the reader agrees with the parser
