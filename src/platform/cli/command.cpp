@@ -14,15 +14,11 @@ namespace {
 
 constexpr std::size_t kMinNamePadding = 11;
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 // Whether a flag word without "=" takes the next word as its value, as far
 // as the walk can tell: it does unless it names a switch in `known`.
 bool HidesNextWord(std::string_view word, const FlagSet& known) {
   if (word.find('=') != std::string_view::npos) return false;
-  if (StartsWith(word, "--")) {
+  if (word.starts_with("--")) {
     const Flag* flag = known.Find(word.substr(2));
     return !(flag && !flag->TakesValue());
   }
@@ -305,7 +301,7 @@ std::vector<std::string> Suggestions(const Command& parent, std::string_view wor
   for (const Command* child : parent.Subcommands()) {
     if (!child->IsVisible()) continue;
     const std::string name = sys::AsciiLower(child->Name());
-    if (EditDistance(name, lowered) <= 2 || StartsWith(name, lowered)) {
+    if (EditDistance(name, lowered) <= 2 || name.starts_with(lowered)) {
       close.emplace_back(child->Name());
     }
   }
