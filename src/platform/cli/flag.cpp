@@ -152,8 +152,8 @@ std::string FlagSet::Usages() const {
   std::vector<std::pair<std::string, std::string>> lines;
   std::size_t widest = 0;
   for (const Flag* flag : Sorted()) {
-    std::string names = flag->shorthand != 0 ? std::string("  -") + flag->shorthand + ", --" + flag->name
-                                             : "      --" + flag->name;
+    // Without a shorthand the long name stands where it would after "-t, ".
+    std::string names = (flag->shorthand != 0 ? "  " : "      ") + flag->Names();
     std::string usage = flag->usage;
     if (flag->kind == FlagKind::kText) {
       names += " string";
