@@ -29,14 +29,6 @@ std::vector<Loop*>& Runs() {
   return runs;
 }
 
-// The terminal as the outermost run found it.
-struct Outermost {
-  int input_fd = -1;
-  int output_fd = -1;
-  bool has_mode = false;
-  termios mode{};
-};
-Outermost g_outermost;
 bool g_cursor_hidden = false;
 uint64_t g_runs_started = 0;
 
@@ -79,9 +71,8 @@ void Loop::RestoreForExit() {
   Loop* inner = Runs().back();
   inner->DrawPending();
   inner->Emit(inner->renderer_.Leave());
-  sys::WriteAll(g_outermost.output_fd, kShowCursor);
+  RestoreOutermostTerminal();
   g_cursor_hidden = false;
-  if (g_outermost.has_mode) ::tcsetattr(g_outermost.input_fd, TCSANOW, &g_outermost.mode);
 }
 
 void Loop::Emit(std::string_view bytes) {
@@ -111,7 +102,6 @@ std::optional<std::string> Loop::Prepare() {
 
   outer_ = Innermost();
   if (outer_ == nullptr) {
-    g_outermost = {options_.input_fd, options_.output_fd, mode_set_, saved_mode_};
     InstallSignalHandlers(options_.input_fd, options_.output_fd, mode_set_ ? &saved_mode_ : nullptr);
     sys::SetTerminalRestore([] { Loop::RestoreForExit(); });
     GuardProcessEnd();

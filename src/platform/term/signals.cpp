@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "sys/write.hpp"
 #include "term/tty.hpp"
 
 namespace term {
@@ -20,7 +21,8 @@ std::once_flag g_pipe_once;
 std::atomic<uint64_t> g_resizes{0};
 std::atomic<uint64_t> g_continues{0};
 
-// What the handlers restore; written before the handlers are installed.
+// The terminal as the outermost run found it, for RestoreOutermostTerminal;
+// written before the handlers are installed.
 int g_input_fd = -1;
 int g_output_fd = -1;
 bool g_have_mode = false;
@@ -34,14 +36,9 @@ bool g_installed = false;
 // A failure leaves both ends at -1.
 void MakePipe() { [[maybe_unused]] int result = ::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC); }
 
-void EmergencyRestore() {
-  [[maybe_unused]] ssize_t ignored = ::write(g_output_fd, kShowCursor.data(), kShowCursor.size());
-  if (g_have_mode) ::tcsetattr(g_input_fd, TCSANOW, &g_mode);
-}
-
 void OnEnd(int sig) {
   int saved = errno;
-  EmergencyRestore();
+  RestoreOutermostTerminal();
   // The handler was installed to reset itself; the raised signal is taken
   // with its default effect once this handler returns.
   ::raise(sig);
@@ -64,7 +61,7 @@ void OnContinue(int) {
 
 void OnStop(int) {
   int saved = errno;
-  EmergencyRestore();
+  RestoreOutermostTerminal();
   // Stop for real, here in the handler; when continued, come back to raw
   // mode through the loop (OnContinue).
   struct sigaction dfl {};
@@ -134,6 +131,11 @@ void RemoveSignalHandlers() {
   ::sigaction(SIGTSTP, &g_previous_tstp, nullptr);
   g_installed = false;
   g_have_mode = false;
+}
+
+void RestoreOutermostTerminal() {
+  sys::WriteAll(g_output_fd, kShowCursor);
+  if (g_have_mode) ::tcsetattr(g_input_fd, TCSANOW, &g_mode);
 }
 
 uint64_t ResizeCount() { return g_resizes.load(); }
