@@ -61,25 +61,7 @@ void AppendCode(std::string& out, utf8proc_int32_t code) {
 
 }  // namespace
 
-int Columns(std::string_view text) {
-  if (IsPlainAscii(text)) return static_cast<int>(text.size());
-  // Characters of the grapheme break class "other" each stand alone as a
-  // cluster, so their widths add up; only text with anything that can join a
-  // cluster (marks, joiners, selectors, pictographs, jamo) needs the full
-  // cluster walk.
-  int columns = 0;
-  bool simple = true;
-  ForEachCode(text, [&](utf8proc_int32_t code, std::string_view) {
-    if (code < 0) {
-      ++columns;  // an invalid byte shows as one replacement character
-    } else if (utf8proc_get_property(code)->boundclass == UTF8PROC_BOUNDCLASS_OTHER) {
-      columns += utf8proc_charwidth(code);
-    } else {
-      simple = false;
-    }
-  });
-  return simple ? columns : widgets::DisplayWidth(text);
-}
+int Columns(std::string_view text) { return widgets::DisplayWidth(text); }
 
 bool HasControl(std::string_view text) {
   bool found = false;

@@ -18,6 +18,28 @@ utf8proc_int32_t Decode(std::string_view text, std::size_t at, std::size_t& leng
   return code;
 }
 
+// The columns of text whose characters all stand alone as clusters (grapheme
+// break class "other", or invalid bytes): their widths simply add up. False
+// when anything could join a cluster (marks, joiners, selectors,
+// pictographs, jamo) or is a control, which need the full cluster walk.
+bool SumOfLoneWidths(std::string_view text, int& width) {
+  width = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t length = 0;
+    utf8proc_int32_t code = Decode(text, at, length);
+    if (code < 0) {
+      ++width;  // an invalid byte shows as one replacement character
+    } else if (utf8proc_get_property(code)->boundclass == UTF8PROC_BOUNDCLASS_OTHER) {
+      width += utf8proc_charwidth(code);
+    } else {
+      return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string_view> Graphemes(std::string_view text) {
@@ -54,7 +76,17 @@ int ClusterWidth(std::string_view cluster) {
 }
 
 int DisplayWidth(std::string_view text) {
+  bool plain_ascii = true;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c >= 0x7F) {
+      plain_ascii = false;
+      break;
+    }
+  }
+  if (plain_ascii) return static_cast<int>(text.size());
   int width = 0;
+  if (SumOfLoneWidths(text, width)) return width;
+  width = 0;
   for (std::string_view cluster : Graphemes(text)) width += ClusterWidth(cluster);
   return width;
 }
