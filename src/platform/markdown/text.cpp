@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include "sys/utf8.hpp"
 #include "widgets/printable.hpp"
 #include "widgets/width.hpp"
 
@@ -44,19 +45,12 @@ template <typename F>
 void ForEachCode(std::string_view text, F each) {
   std::size_t at = 0;
   while (at < text.size()) {
-    utf8proc_int32_t code = -1;
-    utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-                                          static_cast<utf8proc_ssize_t>(text.size() - at), &code);
-    std::size_t length = n > 0 ? static_cast<std::size_t>(n) : 1;
-    each(n > 0 ? code : -1, text.substr(at, length));
+    char32_t code = 0;
+    std::size_t n = sys::DecodeUtf8(text, at, code);
+    std::size_t length = n > 0 ? n : 1;
+    each(n > 0 ? static_cast<utf8proc_int32_t>(code) : -1, text.substr(at, length));
     at += length;
   }
-}
-
-void AppendCode(std::string& out, utf8proc_int32_t code) {
-  utf8proc_uint8_t buffer[4];
-  utf8proc_ssize_t n = utf8proc_encode_char(code, buffer);
-  out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
 
 }  // namespace
@@ -119,7 +113,7 @@ std::string Upper(std::string_view text) {
     if (code < 0) {
       out += bytes;
     } else {
-      AppendCode(out, utf8proc_toupper(code));
+      sys::AppendUtf8(out, static_cast<char32_t>(utf8proc_toupper(code)));
     }
   });
   return out;
