@@ -29,37 +29,19 @@ bool HidesNextWord(std::string_view word, const FlagSet& known) {
   return false;
 }
 
-// The words that are not flags nor flag values, up to a "--".
-std::vector<std::string_view> CommandWords(const std::vector<std::string>& args,
-                                           const FlagSet& known) {
-  std::vector<std::string_view> words;
+// The index of the first word that is neither a flag nor a flag value, before
+// any "--"; args.size() when there is none.
+std::size_t FirstCommandWord(const std::vector<std::string>& args, const FlagSet& known) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (word == "--") break;
     if (HidesNextWord(word, known)) {
       ++i;
     } else if (!word.empty() && word[0] != '-') {
-      words.push_back(word);
+      return i;
     }
   }
-  return words;
-}
-
-// `args` without the first command word equal to `name`.
-std::vector<std::string> WithoutCommandWord(const std::vector<std::string>& args,
-                                            std::string_view name, const FlagSet& known) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word == "--") break;
-    if (HidesNextWord(word, known)) {
-      ++i;
-    } else if (word == name) {
-      std::vector<std::string> rest(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(i));
-      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-      return rest;
-    }
-  }
-  return args;
+  return args.size();
 }
 
 std::string TrimRight(std::string text) {
@@ -189,30 +171,29 @@ bool Command::HasVisibleSubcommands() const {
 Command::Found Command::Find(const std::vector<std::string>& args) {
   Command* current = this;
   std::vector<std::string> rest = args;
+  // The walk ends at the first command word that names no subcommand (or at
+  // none); `at` keeps where it stopped.
+  std::size_t at = 0;
   for (;;) {
-    const FlagSet known = current->WalkFlags();
-    const std::vector<std::string_view> words = CommandWords(rest, known);
-    if (words.empty()) break;
-    Command* child = current->FindChild(words.front());
+    at = FirstCommandWord(rest, current->WalkFlags());
+    if (at == rest.size()) break;
+    Command* child = current->FindChild(rest[at]);
     if (!child) break;
-    rest = WithoutCommandWord(rest, child->Name(), known);
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(at));
     current = child;
   }
   Found found{current, rest, std::nullopt};
   // Only the root refuses a word it has no subcommand for; below it, the
   // words are the action's arguments.
-  if (!current->parent_ && !current->children_.empty()) {
-    const std::vector<std::string_view> words = CommandWords(rest, current->WalkFlags());
-    if (!words.empty()) {
-      std::string message =
-          "unknown command " + Quote(words.front()) + " for " + Quote(current->Path());
-      const std::vector<std::string> close = Suggestions(*current, words.front());
-      if (!close.empty()) {
-        message += "\n\nDid you mean this?\n";
-        for (const std::string& name : close) message += "\t" + name + "\n";
-      }
-      found.error = std::move(message);
+  if (!current->parent_ && !current->children_.empty() && at < rest.size()) {
+    const std::string& word = rest[at];
+    std::string message = "unknown command " + Quote(word) + " for " + Quote(current->Path());
+    const std::vector<std::string> close = Suggestions(*current, word);
+    if (!close.empty()) {
+      message += "\n\nDid you mean this?\n";
+      for (const std::string& name : close) message += "\t" + name + "\n";
     }
+    found.error = std::move(message);
   }
   return found;
 }
