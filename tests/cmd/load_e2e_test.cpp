@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/lines.hpp"
 #include "support/process.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_dir.hpp"
@@ -42,15 +43,9 @@ void WriteProfile(const TempHome& home, const std::string& name) {
 // The activity log's messages, without their date and time headings.
 std::vector<std::string> LogMessages(const TempHome& home) {
   std::vector<std::string> messages;
-  const std::string log = home.Log();
-  std::string::size_type start = 0;
-  while (start < log.size()) {
-    auto end = log.find('\n', start);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(start, end - start);
+  for (const std::string& line : testing_support::Lines(home.Log())) {
     const auto heading = line.find(' ', line.find(' ') + 1);  // "YYYY/MM/DD HH:MM:SS "
     messages.push_back(heading == std::string::npos ? line : line.substr(heading + 1));
-    start = end + 1;
   }
   return messages;
 }
@@ -62,13 +57,8 @@ int Count(const std::vector<std::string>& messages, const std::string& message) 
 // The screen's lines that hold a row of the list.
 std::vector<std::string> ListRows(const std::string& screen) {
   std::vector<std::string> rows;
-  std::string::size_type start = 0;
-  while (start < screen.size()) {
-    auto end = screen.find('\n', start);
-    if (end == std::string::npos) end = screen.size();
-    const std::string line = screen.substr(start, end - start);
+  for (const std::string& line : testing_support::Lines(screen)) {
     if (line.rfind("[x] ", 0) == 0 || line.rfind("[ ] ", 0) == 0) rows.push_back(line);
-    start = end + 1;
   }
   return rows;
 }

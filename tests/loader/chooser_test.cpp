@@ -11,6 +11,7 @@
 #include "loader/host.hpp"
 #include "loader/loader.hpp"
 #include "support/keys.hpp"
+#include "support/lines.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
 #include "term/cmd.hpp"
@@ -24,6 +25,7 @@ using term::Key;
 using term::KeyType;
 
 using testing_support::Ctrl;
+using testing_support::Lines;
 using testing_support::Named;
 
 term::Msg Press(Key key) { return term::KeyMsg{std::move(key)}; }
@@ -38,17 +40,6 @@ host Chooser(std::vector<std::string> names, int choice = 0) {
   m.choices = std::move(names);
   m.choice = choice;
   return m;
-}
-
-std::vector<std::string> Lines(const std::string& frame) {
-  std::vector<std::string> lines;
-  std::string::size_type start = 0;
-  for (;;) {
-    const auto end = frame.find('\n', start);
-    lines.push_back(frame.substr(start, end - start));
-    if (end == std::string::npos) return lines;
-    start = end + 1;
-  }
 }
 
 bool IsTickOfOneSecond(const term::Cmd& cmd) {
@@ -201,7 +192,7 @@ TEST_F(ChooserTest, FarewellIsPlainAndLogsOnce) {
   EXPECT_THAT(home_.Log(),
               ::testing::MatchesRegex("^" + testing_support::kLogHeading + "\\[LOG\\] leaving vrek\n$"));
   Chooser({"a"}).View();  // the list view logs nothing
-  EXPECT_EQ(Lines(home_.Log()).size(), 2u);
+  EXPECT_EQ(Lines(home_.Log()).size(), 1u);
 }
 
 TEST_F(ChooserTest, NamesAreShownSafelyOnOneRow) {

@@ -5,35 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/lines.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux_session.hpp"
 
 namespace {
 
+using testing_support::Lines;
 using testing_support::MakeDirs;
 using testing_support::RunProcess;
 using testing_support::TempHome;
 using testing_support::TmuxSession;
 using testing_support::VrekEnv;
 
-std::vector<std::string> Rows(const std::string& screen) {
-  std::vector<std::string> rows;
-  std::istringstream in(screen);
-  for (std::string row; std::getline(in, row);) rows.push_back(row);
-  return rows;
-}
-
 // Waits until screen row `index` reads `want`; the rows seen last.
 std::vector<std::string> WaitForRow(TmuxSession& tmux, size_t index, const std::string& want) {
   std::vector<std::string> rows;
   for (int i = 0; i < 200; ++i) {
-    rows = Rows(tmux.Screen());
+    rows = Lines(tmux.Screen());
     if (rows.size() > index && rows[index] == want) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
@@ -44,7 +38,7 @@ TEST(ViewerTest, ShowsTwentyRowsAndTheHelpAndScrollsUntilQ) {
   TempHome home;
   TmuxSession tmux({VIEWER_MAIN}, VrekEnv(home.path()), 30, 80);
   ASSERT_TRUE(tmux.WaitForScreen("Navigate")) << tmux.Screen();
-  std::vector<std::string> rows = Rows(tmux.Screen());
+  std::vector<std::string> rows = Lines(tmux.Screen());
   ASSERT_GE(rows.size(), 21u) << tmux.Screen();
   EXPECT_EQ(rows[0], "");  // the document's first line
   EXPECT_EQ(rows[1], "  Today\u2019s Menu");

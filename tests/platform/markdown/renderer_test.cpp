@@ -6,6 +6,7 @@
 #include <string>
 
 #include "markdown/text.hpp"
+#include "support/lines.hpp"
 
 namespace {
 
@@ -122,10 +123,7 @@ TEST(RendererTest, WideTablesAreNarrowedToTheWidth) {
     rule += "---|";
   }
   std::string out = Render(row + "\n" + rule + "\n" + row + "\n");
-  std::size_t start = 1;
-  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
-    EXPECT_LE(markdown::Columns(out.substr(start, end - start)), 78) << out;
-  }
+  for (const std::string& line : testing_support::Lines(out)) EXPECT_LE(markdown::Columns(line), 78) << out;
 }
 
 TEST(RendererTest, DeepNestingNeitherCrashesNorLosesText) {
