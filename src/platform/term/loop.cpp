@@ -29,7 +29,6 @@ std::vector<Loop*>& Runs() {
   return runs;
 }
 
-bool g_cursor_hidden = false;
 uint64_t g_runs_started = 0;
 
 template <class... F>
@@ -72,7 +71,6 @@ void Loop::RestoreForExit() {
   inner->DrawPending();
   inner->Emit(inner->renderer_.Leave());
   RestoreOutermostTerminal();
-  g_cursor_hidden = false;
 }
 
 void Loop::Emit(std::string_view bytes) {
@@ -114,19 +112,15 @@ std::optional<std::string> Loop::Prepare() {
   ++g_runs_started;
   resizes_seen_ = ResizeCount();
   continues_seen_ = ContinueCount();
-  cursor_was_hidden_ = g_cursor_hidden;
   Emit(kHideCursor);
-  g_cursor_hidden = true;
   return std::nullopt;
 }
 
 void Loop::Finish() {
   DrawPending();
   Emit(renderer_.Leave());
-  if (!cursor_was_hidden_) {
-    Emit(kShowCursor);
-    g_cursor_hidden = false;
-  }
+  // A nested run leaves the cursor hidden for the run it returns to.
+  if (outer_ == nullptr) Emit(kShowCursor);
   if (mode_set_) ::tcsetattr(options_.input_fd, TCSANOW, &saved_mode_);
   Runs().pop_back();
   if (outer_ == nullptr) {

@@ -82,7 +82,6 @@ class Loop {
 
   termios saved_mode_{};
   bool mode_set_ = false;
-  bool cursor_was_hidden_ = false;
   Size size_;
 
   std::deque<Msg> queue_;
