@@ -29,11 +29,10 @@ bool IsPrintableUtf8(std::string_view text) {
       ++at;
       continue;
     }
-    if (c == 0xC2 && at + 1 < size && bytes[at + 1] < 0xA0) return false;  // C1 controls
-    utf8proc_int32_t code = -1;
-    utf8proc_ssize_t n = utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(size - at), &code);
-    if (n <= 0) return false;
-    at += static_cast<std::size_t>(n);
+    if (sys::IsC1ControlAt(text, at)) return false;
+    std::size_t n = sys::Utf8SequenceLength(text, at);
+    if (n == 0) return false;
+    at += n;
   }
   return true;
 }

@@ -30,6 +30,13 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& code);
 // has none and comes out as U+FFFD.
 void AppendUtf8(std::string& out, char32_t code);
 
+// Whether s[at] begins a C1 control character, U+0080 to U+009F: the two
+// bytes 0xC2 0x80 to 0xC2 0x9F. Terminals act on some of them.
+inline bool IsC1ControlAt(std::string_view s, std::size_t at) {
+  return at + 1 < s.size() && static_cast<unsigned char>(s[at]) == 0xC2 &&
+         static_cast<unsigned char>(s[at + 1]) >= 0x80 && static_cast<unsigned char>(s[at + 1]) <= 0x9F;
+}
+
 // UTF-16 surrogates: JSON and properties files write a character beyond
 // U+FFFF as two "\u" escapes, a high surrogate and then a low one.
 inline bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }

@@ -36,8 +36,7 @@ std::string Printable(std::string_view text) {
       ++at;
       continue;
     }
-    if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
-      // U+0080-U+009F, the C1 controls (0xC2 0x80 .. 0xC2 0x9F).
+    if (sys::IsC1ControlAt(text, at)) {
       sys::AppendHexEscape(out, "\\x", static_cast<unsigned char>(text[at + 1]), 2, sys::HexCase::kUpper);
     } else {
       out.append(text.substr(at, length));

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "sys/utf8.hpp"
 #include "widgets/clipboard.hpp"
 #include "widgets/width.hpp"
 
@@ -30,11 +31,10 @@ std::string SingleLine(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto byte = static_cast<unsigned char>(text[i]);
-    auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
     if (byte == '\t') {
       out += ' ';
-    } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
-      ++i;  // U+0080 to U+009F
+    } else if (sys::IsC1ControlAt(text, i)) {
+      ++i;  // and its second byte
     } else if (byte >= 0x20 && byte != 0x7f) {
       out += text[i];
     }

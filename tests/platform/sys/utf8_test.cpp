@@ -94,6 +94,16 @@ TEST(Utf8Test, EncodesSurrogatesAndTooLargeValuesAsTheReplacement) {
   }
 }
 
+TEST(Utf8Test, FindsC1Controls) {
+  EXPECT_TRUE(sys::IsC1ControlAt("\xC2\x80", 0));
+  EXPECT_TRUE(sys::IsC1ControlAt("a\xC2\x9F", 1));
+  EXPECT_FALSE(sys::IsC1ControlAt("\xC2\xA0", 0));  // U+00A0, a space
+  EXPECT_FALSE(sys::IsC1ControlAt("\xC2\x7F", 0));  // not a sequence
+  EXPECT_FALSE(sys::IsC1ControlAt("\xC3\x80", 0));
+  EXPECT_FALSE(sys::IsC1ControlAt("a\xC2", 1));      // cut off by the end
+  EXPECT_FALSE(sys::IsC1ControlAt("\xC2\x80", 1));
+}
+
 TEST(Utf8Test, CombinesSurrogatePairs) {
   EXPECT_TRUE(sys::IsHighSurrogate(0xD800));
   EXPECT_TRUE(sys::IsHighSurrogate(0xDBFF));
