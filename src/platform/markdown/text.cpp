@@ -79,7 +79,7 @@ void AppendClean(std::string& out, std::string_view text) {
   for (char& c : blanked) {
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   }
-  out += IsPlainAscii(blanked) ? blanked : widgets::Printable(blanked);
+  out += widgets::Printable(blanked);
 }
 
 std::string CleanPreformatted(std::string_view line) {
