@@ -1,8 +1,6 @@
 #include "markdown/style.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
@@ -11,6 +9,7 @@
 #include "json/json.hpp"
 #include "markdown/text.hpp"
 #include "sys/error.hpp"
+#include "sys/read_file.hpp"
 
 namespace markdown {
 namespace {
@@ -44,32 +43,18 @@ std::string MarkerProblem(std::string_view key, const json::Value& value) {
 // A style file is a few lines; anything much larger is not one.
 constexpr off_t kMaxStyleBytes = 64 * 1024;
 
-// The whole content of the style file at `path`, or the error text. Only a
-// regular file is read: a pipe or a device could keep the read waiting or
-// never end it.
-Result<std::string> ReadStyleFile(const std::string& path) {
+// The whole content of the style file at `path`, whose `stat` is `st`, or
+// the error text. Only a regular file is read: a pipe or a device could keep
+// the read waiting or never end it.
+Result<std::string> ReadStyleFile(const std::string& path, const struct stat& st) {
   using Text = Result<std::string>;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Text::Fail(sys::PathError("open", path, errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return Text::Fail(sys::PathError("read", path, errno));
   if (S_ISDIR(st.st_mode)) return Text::Fail(sys::PathError("read", path, EISDIR));
   if (!S_ISREG(st.st_mode)) return Text::Fail("style " + path + ": not a regular file");
   if (st.st_size > kMaxStyleBytes) return Text::Fail("style " + path + ": too large for a style file");
-  std::string content;
-  char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Text::Fail(sys::PathError("read", path, errno));
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  return Text::Ok(std::move(content));
+  std::string error;
+  std::optional<std::string> content = sys::ReadWholeFile(path, &error);
+  if (!content) return Text::Fail(std::move(error));
+  return Text::Ok(std::move(*content));
 }
 
 }  // namespace
@@ -117,7 +102,7 @@ Result<Style> LoadStyle(std::string_view name) {
     if (name == kPlainStyle) return Result<Style>::Ok(Style{});
     return Result<Style>::Fail("no style file or built-in style named " + Quoted(name));
   }
-  Result<std::string> content = ReadStyleFile(path);
+  Result<std::string> content = ReadStyleFile(path, st);
   if (!content) return Result<Style>::Fail(content.error);
   Result<Style> style = ParseStyle(*content.value);
   if (!style) return Result<Style>::Fail("style " + path + ": " + style.error);
