@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 
 #include "cfg/formats.hpp"
@@ -185,15 +184,9 @@ class Parser {
       auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
       if (ec == std::errc()) return IntegerText(value);
     }
-    double value = 0;
-    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-      bool tiny = number.find("e-") != std::string_view::npos || number.find("E-") != std::string_view::npos;
-      value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
-    } else if (ec != std::errc()) {
-      throw Fail{};
-    }
-    return FloatText(value);
+    const std::optional<double> value = FloatFromText(number);
+    if (!value) throw Fail{};
+    return FloatText(*value);
   }
 
   // A quoted string on one line, with backslash escapes. Interpolations

@@ -1,6 +1,7 @@
 #include "cfg/table.hpp"
 
 #include <charconv>
+#include <cmath>
 
 #include "sys/ascii.hpp"
 
@@ -62,6 +63,21 @@ std::string FloatText(double value) {
     out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
   }
   return out;
+}
+
+std::optional<double> FloatFromText(std::string_view text) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // Out of range: from_chars leaves the value alone; the magnitude is infinite
+  // or zero, told apart by the exponent's sign.
+  if (ec == std::errc::result_out_of_range) {
+    bool tiny = text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
+    value = tiny ? 0.0 : HUGE_VAL;
+    if (!text.empty() && text[0] == '-') value = -value;
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 std::string Lookup(const Table& table, std::string_view key) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,12 @@ void Put(Table& table, std::string_view key, Node node);
 // shortest decimal form without exponent ("5", "1.5", "0.0001").
 std::string IntegerText(std::int64_t value);
 std::string FloatText(double value);
+
+// The double that `text` begins with (no plus sign: from_chars takes none);
+// nullopt when it begins with no number. A value out of the double range
+// reads as zero when its exponent is negative, else as infinity, with the
+// text's sign.
+std::optional<double> FloatFromText(std::string_view text);
 
 // The text of `key` (already lower case): the top-level key itself, else the
 // path of dot-separated names through nested tables. Empty when absent.

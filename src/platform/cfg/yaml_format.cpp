@@ -57,18 +57,8 @@ std::string Unsigned(std::string_view digits, int base, std::string_view origina
 
 std::string Float(std::string_view s) {
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-  double value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  // Out of range: from_chars leaves the value alone; the magnitude is infinite
-  // or zero, told apart by the exponent's sign.
-  if (ec == std::errc::result_out_of_range) {
-    bool tiny = s.find("e-") != std::string_view::npos || s.find("E-") != std::string_view::npos;
-    value = tiny ? 0.0 : HUGE_VAL;
-    if (!s.empty() && s[0] == '-') value = -value;
-  } else if (ec != std::errc()) {
-    return std::string(s);
-  }
-  return FloatText(value);
+  const std::optional<double> value = FloatFromText(s);
+  return value ? FloatText(*value) : std::string(s);
 }
 
 // The YAML 1.2 core schema's reading of a plain scalar.

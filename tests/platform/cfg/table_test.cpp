@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,21 @@ TEST(TableTest, FloatTextIsTheShortestDecimalWithoutExponent) {
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(cfg::FloatText(value), text) << value;
   EXPECT_EQ(cfg::FloatText(HUGE_VAL), "inf");
+}
+
+TEST(TableTest, FloatFromTextSaturatesOutOfRangeValues) {
+  const std::pair<std::string, double> cases[] = {
+      {"1.5", 1.5},      {"-2e3", -2000.0},   {"1e999", HUGE_VAL}, {"-1E999", -HUGE_VAL},
+      {"1e-999", 0.0},   {"-1E-999", -0.0},
+  };
+  for (const auto& [text, value] : cases) {
+    const std::optional<double> read = cfg::FloatFromText(text);
+    ASSERT_TRUE(read.has_value()) << text;
+    EXPECT_EQ(*read, value) << text;
+    EXPECT_EQ(std::signbit(*read), std::signbit(value)) << text;
+  }
+  EXPECT_FALSE(cfg::FloatFromText("").has_value());
+  EXPECT_FALSE(cfg::FloatFromText("x1").has_value());
 }
 
 }  // namespace
