@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/lines.hpp"
@@ -90,10 +89,7 @@ TEST(LoadE2E, ChoosingOpensTheViewerAndLeavingItEndsTheRun) {
 
   const std::string before = tmux.Screen();
   tmux.SendKeys({"j", "j", "j"});
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (tmux.Screen() == before && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(30ms);
-  }
+  tmux.WaitUntil([&](const std::string& screen) { return screen != before; }, 5s);
   EXPECT_NE(tmux.Screen(), before) << "the viewer scrolls";
   tmux.SendKeys({"q"});
   EXPECT_EQ(tmux.WaitExit(), 0);
@@ -142,12 +138,13 @@ TEST(LoadE2E, LongListIsWindowedAroundTheSelection) {
   for (int i = 0; i < 30; ++i) tmux.SendKeys({"j"});
   // After 30 moves the selection has scrolled the window to its last row.
   std::string screen;
-  for (int tries = 0; tries < 100; ++tries) {
-    screen = tmux.Screen();
-    const std::vector<std::string> rows = ListRows(screen);
-    if (rows.size() == 13u && rows.back().rfind("[x] ", 0) == 0) break;
-    std::this_thread::sleep_for(30ms);
-  }
+  tmux.WaitUntil(
+      [&](const std::string& now) {
+        screen = now;
+        const std::vector<std::string> rows = ListRows(screen);
+        return rows.size() == 13u && rows.back().rfind("[x] ", 0) == 0;
+      },
+      3s);
   const std::vector<std::string> rows = ListRows(screen);
   ASSERT_EQ(rows.size(), 13u) << screen;
   EXPECT_EQ(rows.back().substr(0, 4), "[x] ") << screen;

@@ -65,13 +65,19 @@ void TmuxSession::Type(const std::string& text) { Tmux({"send-keys", "-t", "t", 
 
 std::string TmuxSession::Screen() { return Tmux({"capture-pane", "-p", "-t", "t"}).out; }
 
-bool TmuxSession::WaitForScreen(const std::string& text, std::chrono::milliseconds timeout) {
+bool TmuxSession::WaitUntil(const std::function<bool(const std::string& screen)>& done,
+                            std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (Screen().find(text) == std::string::npos) {
+  while (!done(Screen())) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   return true;
+}
+
+bool TmuxSession::WaitForScreen(const std::string& text, std::chrono::milliseconds timeout) {
+  return WaitUntil([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
+                   timeout);
 }
 
 int TmuxSession::WaitExit(std::chrono::milliseconds timeout) {

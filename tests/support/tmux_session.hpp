@@ -3,6 +3,7 @@
 // and read the screen as a person sees it.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class TmuxSession {
   void Type(const std::string& text);
   // The visible screen, one line per row, trailing blanks cut.
   std::string Screen();
+  // Waits until `done` holds for the screen; false on timeout.
+  bool WaitUntil(const std::function<bool(const std::string& screen)>& done,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Waits until the screen contains `text`; false on timeout.
   bool WaitForScreen(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Waits until the program has ended; its exit status, or -1 on timeout.

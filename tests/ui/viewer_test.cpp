@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/lines.hpp"
@@ -26,11 +25,12 @@ using testing_support::VrekEnv;
 // Waits until screen row `index` reads `want`; the rows seen last.
 std::vector<std::string> WaitForRow(TmuxSession& tmux, size_t index, const std::string& want) {
   std::vector<std::string> rows;
-  for (int i = 0; i < 200; ++i) {
-    rows = Lines(tmux.Screen());
-    if (rows.size() > index && rows[index] == want) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
+  tmux.WaitUntil(
+      [&](const std::string& screen) {
+        rows = Lines(screen);
+        return rows.size() > index && rows[index] == want;
+      },
+      std::chrono::seconds(5));
   return rows;
 }
 
