@@ -61,9 +61,9 @@ void PtySession::ReadAvailable(std::chrono::milliseconds timeout) {
   if (n > 0) output_.append(buffer, static_cast<size_t>(n));
 }
 
-bool PtySession::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
+bool PtySession::WaitFor(const std::string& text, std::chrono::milliseconds timeout, std::size_t from) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (output_.find(text) == std::string::npos) {
+  while (output_.find(text, from) == std::string::npos) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     ReadAvailable(std::min(left, std::chrono::milliseconds(50)));

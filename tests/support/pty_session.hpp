@@ -22,8 +22,10 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   void Send(const std::string& bytes);
-  // Reads until everything written so far contains `text`; false on timeout.
-  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Reads until everything written past its first `from` bytes contains
+  // `text`; false on timeout.
+  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10),
+               std::size_t from = 0);
   // Waits for the program to end and returns its status (128 + signal), or -1
   // on timeout. Reads the remaining output.
   int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -46,15 +46,6 @@ termios Mode(const PtySession& pty) {
   return mode;
 }
 
-// Waits until the output past its first `from` bytes contains `text`.
-bool WaitForAfter(PtySession& pty, const std::string& text, size_t from) {
-  for (int i = 0; i < 200; ++i) {
-    if (pty.Output().find(text, from) != std::string::npos) return true;
-    pty.WaitFor("\x01never\x01", std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 // The shell saw the same terminal settings after the probe as before it,
 // and the probe showed the cursor again.
 void ExpectRestored(const PtySession& pty) {
@@ -213,7 +204,7 @@ TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   for (int i = 0; i < 100 && (Mode(pty).c_lflag & ECHO) != 0; ++i) usleep(20000);
   EXPECT_EQ(Mode(pty).c_lflag & ECHO, 0u);
   // The frame is drawn again after the continue.
-  EXPECT_TRUE(WaitForAfter(pty, "probe size=80x24", drawn));
+  EXPECT_TRUE(pty.WaitFor("probe size=80x24", std::chrono::seconds(10), drawn));
   pty.Send("q");
   ASSERT_TRUE(pty.WaitFor("after="));
   ExpectRestored(pty);
