@@ -67,13 +67,7 @@ class Parser {
     std::string_view raw = in_.substr(pos_, end - pos_);
     SkipToLineEnd();
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    for (std::size_t i = 1; i < raw.size(); ++i) {
-      if (raw[i] == '#' && text::IsBlank(raw[i - 1])) {
-        raw = raw.substr(0, i);
-        break;
-      }
-    }
-    return std::string(text::TrimBlanks(raw));
+    return std::string(text::TrimBlanks(text::CutInlineComment(raw, "#")));
   }
 
   std::optional<std::string> Single() {

@@ -22,10 +22,7 @@ std::string_view Value(std::string_view raw) {
       return raw.substr(1, close - 1);
     }
   }
-  for (std::size_t i = 1; i < raw.size(); ++i) {
-    if ((raw[i] == ';' || raw[i] == '#') && text::IsBlank(raw[i - 1])) return text::TrimBlanks(raw.substr(0, i));
-  }
-  return raw;
+  return text::TrimBlanks(text::CutInlineComment(raw, ";#"));
 }
 
 }  // namespace

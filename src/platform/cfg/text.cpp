@@ -8,6 +8,13 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
+std::string_view CutInlineComment(std::string_view s, std::string_view marks) {
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if (marks.find(s[i]) != std::string_view::npos && IsBlank(s[i - 1])) return s.substr(0, i);
+  }
+  return s;
+}
+
 std::string_view SkipBom(std::string_view s) {
   if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
   return s;

@@ -11,6 +11,11 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimBlanks(std::string_view s);
 
+// `s` cut before its inline comment: the first of the `marks` characters that
+// follows a blank (a mark at the very start does not count). `s` itself when
+// there is none.
+std::string_view CutInlineComment(std::string_view s, std::string_view marks);
+
 // `s` without a leading UTF-8 byte order mark.
 std::string_view SkipBom(std::string_view s);
 
