@@ -1,5 +1,5 @@
 #pragma once
-// Small text helpers shared by our own line-based readers.
+// Small text helpers shared by the format readers.
 
 #include <string_view>
 #include <vector>
@@ -8,6 +8,10 @@ namespace cfg::text {
 
 // Blanks and tabs.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// ASCII digits, and hex digits in either case.
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::string_view TrimBlanks(std::string_view s);
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cfg/formats.hpp"
+#include "cfg/text.hpp"
 
 namespace cfg {
 
@@ -24,25 +25,23 @@ bool AllOf(std::string_view text, bool (*pred)(char)) {
   return true;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // [-+]? ( "." [0-9]+ | [0-9]+ ( "." [0-9]* )? ) ( [eE] [-+]? [0-9]+ )?
 bool IsCoreFloat(std::string_view s) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
   std::size_t int_digits = 0, frac_digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++int_digits;
+  while (i < s.size() && text::IsDigit(s[i])) ++i, ++int_digits;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++frac_digits;
+    while (i < s.size() && text::IsDigit(s[i])) ++i, ++frac_digits;
   }
   if (int_digits == 0 && frac_digits == 0) return false;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-    if (!AllOf(s.substr(i), IsDigit)) return false;
+    if (!AllOf(s.substr(i), text::IsDigit)) return false;
     return true;
   }
   return i == s.size();
@@ -70,12 +69,12 @@ Node ResolvePlain(const std::string& s) {
   if (v.size() > 2 && v.substr(0, 2) == "0o" && AllOf(v.substr(2), IsOctal)) {
     return Node::Text(Unsigned(v.substr(2), 8, v));
   }
-  if (v.size() > 2 && v.substr(0, 2) == "0x" && AllOf(v.substr(2), IsHex)) {
+  if (v.size() > 2 && v.substr(0, 2) == "0x" && AllOf(v.substr(2), text::IsHex)) {
     return Node::Text(Unsigned(v.substr(2), 16, v));
   }
   std::string_view digits = v;
   if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
-  if (AllOf(digits, IsDigit)) {
+  if (AllOf(digits, text::IsDigit)) {
     std::int64_t value = 0;
     std::string_view signed_digits = v[0] == '+' ? digits : v;
     auto [end, ec] = std::from_chars(signed_digits.data(), signed_digits.data() + signed_digits.size(), value);
