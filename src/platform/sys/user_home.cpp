@@ -1,7 +1,5 @@
 #include "sys/user_home.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +11,7 @@
 
 #include "sys/error.hpp"
 #include "sys/home.hpp"
-
-extern char** environ;
+#include "sys/run.hpp"
 
 namespace sys {
 
@@ -26,56 +23,22 @@ struct Output {
   std::string out;    // its standard output
 };
 
-// Runs `argv` found through PATH, without a shell, with standard input and
-// standard error on /dev/null, and collects its standard output.
+// Runs `argv` found through PATH and collects its standard output; a failed
+// start or an unsuccessful end is the error.
 Output Run(const std::vector<std::string>& argv) {
   Output result;
   const std::string& program = argv[0];
-  int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    result.error = program + ": " + Reason(errno);
-    return result;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int spawn_error = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe_fds[1]);
-  if (spawn_error != 0) {
-    ::close(pipe_fds[0]);
-    result.not_installed = spawn_error == ENOENT;
-    result.error = program + ": " + Reason(spawn_error);
-    return result;
-  }
-
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(pipe_fds[0]);
-
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      result.error = program + ": " + Reason(errno);
-      return result;
-    }
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    result.error = program + ": exit status " + std::to_string(WEXITSTATUS(status));
-  } else if (WIFSIGNALED(status)) {
-    result.error = program + ": killed by signal " + std::to_string(WTERMSIG(status));
+  Captured run = Capture(argv);
+  result.out = std::move(run.out);
+  if (run.start_error != 0) {
+    result.not_installed = run.start_error == ENOENT;
+    result.error = program + ": " + Reason(run.start_error);
+  } else if (run.wait_error != 0) {
+    result.error = program + ": " + Reason(run.wait_error);
+  } else if (WIFEXITED(run.status) && WEXITSTATUS(run.status) != 0) {
+    result.error = program + ": exit status " + std::to_string(WEXITSTATUS(run.status));
+  } else if (WIFSIGNALED(run.status)) {
+    result.error = program + ": killed by signal " + std::to_string(WTERMSIG(run.status));
   }
   return result;
 }
