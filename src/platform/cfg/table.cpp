@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "sys/ascii.hpp"
 
@@ -68,12 +70,13 @@ std::string FloatText(double value) {
 std::optional<double> FloatFromText(std::string_view text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  // Out of range: from_chars leaves the value alone; the magnitude is infinite
-  // or zero, told apart by the exponent's sign.
+  // Out of range: from_chars leaves the value alone. strtod, given the same
+  // well-formed digits, saturates as the value demands: to an infinity when
+  // too large, to zero (or the nearest subnormal) when too small, whether the
+  // text says so with an exponent or with many leading zeros.
   if (ec == std::errc::result_out_of_range) {
-    bool tiny = text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
-    value = tiny ? 0.0 : HUGE_VAL;
-    if (!text.empty() && text[0] == '-') value = -value;
+    const std::string digits(text.data(), end);
+    value = std::strtod(digits.c_str(), nullptr);
   } else if (ec != std::errc()) {
     return std::nullopt;
   }
