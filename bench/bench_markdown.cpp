@@ -25,9 +25,9 @@ namespace {
 
 constexpr std::size_t kLargeBytes = 1 << 20;
 
-const char* const kWords[] = {"lorem",  "ipsum",   "dolor", "amet",    "consectetur", "adipiscing",
-                              "elit",   "sed",     "do",    "tempor",  "incididunt",  "labore",
-                              "magna",  "aliqua",  "caf\u00e9", "na\u00efve", "\u4e2d\u6587", "x"};
+const char* const kWords[] = {"lorem", "ipsum",  "dolor",     "amet",       "consectetur",  "adipiscing",
+                              "elit",  "sed",    "do",        "tempor",     "incididunt",   "labore",
+                              "magna", "aliqua", "caf\u00e9", "na\u00efve", "\u4e2d\u6587", "x"};
 
 // A small deterministic generator, so that every run measures the same text.
 struct Words {
@@ -48,7 +48,8 @@ std::string Generate(std::size_t bytes) {
   std::string doc;
   for (int section = 1; doc.size() < bytes; ++section) {
     doc += "## Section " + std::to_string(section) + " " + words.Phrase(3) + "\n\n";
-    for (int line = 0; line < 6; ++line) doc += words.Phrase(12) + (line == 2 ? " *" + words.Phrase(2) + "*" : "") + "\n";
+    for (int line = 0; line < 6; ++line)
+      doc += words.Phrase(12) + (line == 2 ? " *" + words.Phrase(2) + "*" : "") + "\n";
     doc += "\n";
     for (int item = 0; item < 5; ++item) {
       doc += std::string(item % 2 ? "* [x] " : "* ") + words.Phrase(6) + "\n";

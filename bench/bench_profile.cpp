@@ -19,8 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kProfiles = 100000;
-const data::HostDetails kProfile{"hunter2 & <friends>", "db1.internal.example", "sales_2024",
-                                 "reporting_user"};
+const data::HostDetails kProfile{"hunter2 & <friends>", "db1.internal.example", "sales_2024", "reporting_user"};
 
 std::string home;  // a temporary HOME with .vrek/hosts and .vrek/logs
 

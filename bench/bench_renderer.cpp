@@ -38,8 +38,7 @@ void MeasureRedraws(benchmark::State& state, const std::string& a, const std::st
 
 void BM_OneLineChange(benchmark::State& state) {
   // Only the last line changes, as with a countdown under a list.
-  MeasureRedraws(state, Frame(3, 'a') + "menu exits in 10 seconds",
-                 Frame(3, 'a') + "menu exits in 9 seconds");
+  MeasureRedraws(state, Frame(3, 'a') + "menu exits in 10 seconds", Frame(3, 'a') + "menu exits in 9 seconds");
 }
 BENCHMARK(BM_OneLineChange);
 

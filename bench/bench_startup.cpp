@@ -93,8 +93,7 @@ int main(int argc, char** argv) {
 
   std::printf("%-14s %6s %13s %13s\n", "command", "runs", "median (us)", "p90 (us)");
   for (std::size_t c = 0; c < commands.size(); ++c) {
-    std::printf("%-14s %6d %13.0f %13.0f\n", labels[c], runs, Percentile(times[c], 0.5),
-                Percentile(times[c], 0.9));
+    std::printf("%-14s %6d %13.0f %13.0f\n", labels[c], runs, Percentile(times[c], 0.5), Percentile(times[c], 0.9));
   }
   const double ratio = Percentile(times[1], 0.5) / Percentile(times[0], 0.5);
   std::printf("%-14s %6s %13.2f %13s\n", "ratio", "", ratio, "(goal <= 2)");

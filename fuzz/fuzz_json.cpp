@@ -19,8 +19,8 @@ bool SameTree(const json::Value& a, const json::Value& b) {
   while (!work.empty()) {
     auto [x, y] = work.back();
     work.pop_back();
-    if (x->kind != y->kind || x->boolean != y->boolean || x->text != y->text ||
-        x->items.size() != y->items.size() || x->members.size() != y->members.size()) {
+    if (x->kind != y->kind || x->boolean != y->boolean || x->text != y->text || x->items.size() != y->items.size() ||
+        x->members.size() != y->members.size()) {
       return false;
     }
     for (std::size_t i = 0; i < x->items.size(); ++i) work.emplace_back(&x->items[i], &y->items[i]);

@@ -34,9 +34,7 @@ const formStyle& styleFor(colour::Profile profile) {
   return *style;
 }
 
-std::array<widgets::TextInput*, 5> model::inputs() {
-  return {&dbFileName, &hostName, &dbName, &userName, &secret};
-}
+std::array<widgets::TextInput*, 5> model::inputs() { return {&dbFileName, &hostName, &dbName, &userName, &secret}; }
 
 std::array<const widgets::TextInput*, 5> model::inputs() const {
   return {&dbFileName, &hostName, &dbName, &userName, &secret};

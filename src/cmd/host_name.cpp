@@ -8,9 +8,7 @@
 
 namespace cmd {
 
-std::string hostPath(std::string_view name) {
-  return sys::HomeOrFatal() + "/.vrek/hosts/" + std::string(name);
-}
+std::string hostPath(std::string_view name) { return sys::HomeOrFatal() + "/.vrek/hosts/" + std::string(name); }
 
 bool usableName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;

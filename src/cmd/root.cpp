@@ -11,9 +11,9 @@ namespace cmd {
 namespace {
 
 // The closing lines shared by every long description.
-#define VREK_CLOSING_LINES                                                          \
+#define VREK_CLOSING_LINES                                                            \
   "The command-line library under vrek gives a C++ program its commands and flags.\n" \
-  "This application is a tool to generate the needed files\n"                      \
+  "This application is a tool to generate the needed files\n"                         \
   "to quickly create a command-line application on that library."
 
 constexpr const char* kRootLong =
@@ -51,8 +51,7 @@ bool buildTree() {
   rootCmd.AddCommand(loadCmd);
   rootCmd.SetStartup(InitConfig);
 
-  rootCmd.PersistentFlags().Add(
-      cli::TextFlag("config", 0, "config file (default is $HOME/.vrek.yaml)", &cfgFile));
+  rootCmd.PersistentFlags().Add(cli::TextFlag("config", 0, "config file (default is $HOME/.vrek.yaml)", &cfgFile));
   rootCmd.LocalFlags().Add(cli::SwitchFlag("toggle", 't', "Help message for toggle", &toggle));
   return true;
 }

@@ -71,8 +71,7 @@ class IgnoreFileSizeSignal {
 };
 
 // Removes the temporary file and ends the run with the write failure.
-[[noreturn]] void FailWrite(const std::string& temp, int fd, std::string_view op,
-                            const std::string& fp, int error) {
+[[noreturn]] void FailWrite(const std::string& temp, int fd, std::string_view op, const std::string& fp, int error) {
   if (fd >= 0) ::close(fd);
   ::unlink(temp.c_str());
   sys::Fatal("error writing to file: " + sys::PathError(op, fp, error));

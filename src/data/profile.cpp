@@ -31,7 +31,7 @@ constexpr std::array<Field, 4> kFields = {{
 // Any other non-ASCII character folds to something non-ASCII, so a key that
 // holds one can match no field: nullopt.
 std::optional<std::string> FoldKey(std::string_view key) {
-  static constexpr std::string_view kLongS = "\xC5\xBF";      // U+017F
+  static constexpr std::string_view kLongS = "\xC5\xBF";       // U+017F
   static constexpr std::string_view kKelvin = "\xE2\x84\xAA";  // U+212A
   std::string folded;
   folded.reserve(key.size());

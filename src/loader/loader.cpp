@@ -42,8 +42,7 @@ const paints& currentPaints() {
   const colour::Profile profile = paintProfile();
   if (!made || made->profile != profile) {
     paints p{profile, makeFgStyle("241"), colorFg(" \xE2\x80\xA2 ", "236"), {}};
-    p.help = p.subtle("j/k, up/down: select") + p.dot + p.subtle("enter: choose") + p.dot +
-             p.subtle("q, esc: quit");
+    p.help = p.subtle("j/k, up/down: select") + p.dot + p.subtle("enter: choose") + p.dot + p.subtle("q, esc: quit");
     made = std::move(p);
   }
   return *made;
@@ -159,9 +158,7 @@ std::string colorFg(std::string_view text, std::string_view colour) {
   return colour::Paint(paintProfile(), text, colour);
 }
 
-colour::Painter makeFgStyle(std::string_view colour) {
-  return colour::MakePainter(colour, paintProfile());
-}
+colour::Painter makeFgStyle(std::string_view colour) { return colour::MakePainter(colour, paintProfile()); }
 
 const colour::Painter& subtle() { return currentPaints().subtle; }
 

@@ -88,8 +88,7 @@ TEST(AddE2E, TakenNameThenANewOne) {
   EXPECT_EQ(ReadFile(home.HostsDir() + "/old"), "keep");
   EXPECT_TRUE(Exists(home.HostsDir() + "/new"));
   std::string screen = tmux.Screen();
-  EXPECT_NE(screen.find("[ Submit ]\nduplicate config name\nrename your file please\n\n> new"),
-            std::string::npos)
+  EXPECT_NE(screen.find("[ Submit ]\nduplicate config name\nrename your file please\n\n> new"), std::string::npos)
       << screen;
 }
 
@@ -171,8 +170,8 @@ TEST(AddE2E, AFatalErrorOnTheTerminalStartsAtTheBeginningOfItsRow) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   tmux.SendKeys({"Enter"});
   EXPECT_EQ(tmux.WaitExit(), 1);
-  EXPECT_TRUE(std::regex_search(tmux.Screen(), std::regex("\n\\[ Submit \\]\n" + kLogHeading +
-                                                           "open [^\n]*/\\.vrek/logs/log: no such")))
+  EXPECT_TRUE(std::regex_search(
+      tmux.Screen(), std::regex("\n\\[ Submit \\]\n" + kLogHeading + "open [^\n]*/\\.vrek/logs/log: no such")))
       << tmux.Screen();
 }
 

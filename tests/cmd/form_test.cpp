@@ -43,10 +43,10 @@ int FocusedInput(const model& m) {
   auto inputs = m.inputs();
   for (int i = 0; i < 5; ++i) {
     const widgets::TextInput& input = *inputs[static_cast<std::size_t>(i)];
-    bool on = input.Focused() && input.CursorShown() && input.prompt == style.focusedPrompt &&
-              input.text_colour == "205";
-    bool off = !input.Focused() && !input.CursorShown() && input.prompt == style.blurredPrompt &&
-               input.text_colour.empty();
+    bool on =
+        input.Focused() && input.CursorShown() && input.prompt == style.focusedPrompt && input.text_colour == "205";
+    bool off =
+        !input.Focused() && !input.CursorShown() && input.prompt == style.blurredPrompt && input.text_colour.empty();
     if (on && found == -1) {
       found = i;
     } else if (!off) {
@@ -90,15 +90,12 @@ TEST_F(EntryForm, FocusMoves) {
     int index;  // afterwards; the focused input is the same, or none at 5
   };
   const std::vector<Case> cases = {
-      {0, Named(KeyType::Tab), 1},       {0, Named(KeyType::Down), 1},
-      {0, Named(KeyType::Enter), 1},     {3, Named(KeyType::Enter), 4},
-      {4, Named(KeyType::Enter), 5},     {4, Named(KeyType::Tab), 5},
-      {5, Named(KeyType::Tab), 0},       {5, Named(KeyType::Down), 0},
-      {0, Named(KeyType::Up), 5},        {0, Named(KeyType::ShiftTab), 5},
-      {5, Named(KeyType::Up), 4},        {2, Named(KeyType::ShiftTab), 1},
-      {2, Named(KeyType::Enter, true), 2}, {2, Named(KeyType::Up, true), 2},
-      {2, Named(KeyType::Tab, true), 2}, {2, Named(KeyType::Esc), 2},
-      {5, Named(KeyType::Esc), 5},       {5, Named(KeyType::Enter, true), 5},
+      {0, Named(KeyType::Tab), 1},         {0, Named(KeyType::Down), 1},     {0, Named(KeyType::Enter), 1},
+      {3, Named(KeyType::Enter), 4},       {4, Named(KeyType::Enter), 5},    {4, Named(KeyType::Tab), 5},
+      {5, Named(KeyType::Tab), 0},         {5, Named(KeyType::Down), 0},     {0, Named(KeyType::Up), 5},
+      {0, Named(KeyType::ShiftTab), 5},    {5, Named(KeyType::Up), 4},       {2, Named(KeyType::ShiftTab), 1},
+      {2, Named(KeyType::Enter, true), 2}, {2, Named(KeyType::Up, true), 2}, {2, Named(KeyType::Tab, true), 2},
+      {2, Named(KeyType::Esc), 2},         {5, Named(KeyType::Esc), 5},      {5, Named(KeyType::Enter, true), 5},
   };
   const cmd::formStyle& style = cmd::styleFor(colour::Profile::Ansi256);
   for (const Case& c : cases) {
@@ -106,8 +103,7 @@ TEST_F(EntryForm, FocusMoves) {
     auto [after, command] = Press(At(c.start, colour::Profile::Ansi256), c.key);
     EXPECT_EQ(after.index, c.index) << what;
     EXPECT_EQ(FocusedInput(after), c.index == 5 ? -1 : c.index) << what;
-    EXPECT_EQ(after.submitButton, c.index == 5 ? style.focusedSubmitButton : style.blurredSubmitButton)
-        << what;
+    EXPECT_EQ(after.submitButton, c.index == 5 ? style.focusedSubmitButton : style.blurredSubmitButton) << what;
     EXPECT_FALSE(command) << what << ": a focus move starts no command";
   }
 }
@@ -140,12 +136,12 @@ TEST_F(EntryForm, TypingGoesToTheFocusedInputOnly) {
 
 TEST_F(EntryForm, FramePlain) {
   model m = cmd::initialModel(colour::Profile::None);
-  std::string want = std::string("\n") + "> " + kRev + "d" + kOff + "atabase file name (no spaces)\n" +
-                     "> hostname\n" + "> database name on host\n" + "> username\n" + "> secret\n" + "\n" +
-                     "[ Submit ]\n";
+  std::string want = std::string("\n") + "> " + kRev + "d" + kOff + "atabase file name (no spaces)\n" + "> hostname\n" +
+                     "> database name on host\n" + "> username\n" + "> secret\n" + "\n" + "[ Submit ]\n";
   EXPECT_EQ(m.View(), want);
-  EXPECT_EQ(At(5).View(), "\n> database file name (no spaces)\n> hostname\n> database name on host\n"
-                          "> username\n> secret\n\n[ Submit ]\n");
+  EXPECT_EQ(At(5).View(),
+            "\n> database file name (no spaces)\n> hostname\n> database name on host\n"
+            "> username\n> secret\n\n[ Submit ]\n");
 }
 
 TEST_F(EntryForm, FrameWith256Colours) {
@@ -153,10 +149,9 @@ TEST_F(EntryForm, FrameWith256Colours) {
   auto pink = [](const std::string& text) { return "\x1b[38;5;205m" + text + "\x1b[0m"; };
   model m = cmd::initialModel(colour::Profile::Ansi256);
   // A placeholder's first letter is its input's cursor cell, never grey.
-  std::string want = "\n" + pink("> ") + kRev + "d" + kOff + grey("atabase file name (no spaces)") + "\n" +
-                     "> h" + grey("ostname") + "\n" + "> d" + grey("atabase name on host") + "\n" + "> u" +
-                     grey("sername") + "\n" + "> s" + grey("ecret") + "\n\n" + "[ " + grey("Submit") +
-                     " ]\n";
+  std::string want = "\n" + pink("> ") + kRev + "d" + kOff + grey("atabase file name (no spaces)") + "\n" + "> h" +
+                     grey("ostname") + "\n" + "> d" + grey("atabase name on host") + "\n" + "> u" + grey("sername") +
+                     "\n" + "> s" + grey("ecret") + "\n\n" + "[ " + grey("Submit") + " ]\n";
   EXPECT_EQ(m.View(), want);
   // While the focused input's cursor blinks off, that cell is in its pink.
   std::string blinked = m.Update(widgets::BlinkMsg{}).first.View();
@@ -165,8 +160,7 @@ TEST_F(EntryForm, FrameWith256Colours) {
 
   // Typed text in the focused input is pink around the cursor cell.
   model typed = Type(m, "ab");
-  EXPECT_EQ(typed.View().substr(0, typed.View().find('\n', 1)),
-            "\n" + pink("> ") + pink("ab") + kRev + " " + kOff);
+  EXPECT_EQ(typed.View().substr(0, typed.View().find('\n', 1)), "\n" + pink("> ") + pink("ab") + kRev + " " + kOff);
 
   std::string on_button = At(5, colour::Profile::Ansi256).View();
   EXPECT_NE(on_button.find("[ " + pink("Submit") + " ]\n"), std::string::npos);

@@ -2,6 +2,8 @@
 // help, so each case runs the built program in a fresh home directory and
 // looks at what was made and logged.
 
+#include "cmd/init_config.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <set>
 
 #include "cfg/reader.hpp"
-#include "cmd/init_config.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -103,8 +104,8 @@ TEST(InitConfigTest, IniKeysLiveInSectionsSoNoDirectoryIsNamed) {
   WriteFile(home / ".vrek.ini", "hosts_dir = .vrek/hosts\n[paths]\nlogs_dir = .vrek/logs\n");
   auto result = RunVrek({"help"}, VrekEnv(home.path()));
   EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.err, MatchesRegex(FatalLine("open " + home.path() +
-                                                 "/.vrek/logs/log: no such file or directory")));
+  EXPECT_THAT(result.err,
+              MatchesRegex(FatalLine("open " + home.path() + "/.vrek/logs/log: no such file or directory")));
   EXPECT_EQ(Tree(home.path()), (std::set<std::string>{".vrek", ".vrek.ini"}));
 
   TempDir bad;

@@ -19,6 +19,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using testing_support::MakeDirs;
 using testing_support::PtySession;
 using testing_support::TempHome;
@@ -27,8 +29,6 @@ using testing_support::TmuxSession;
 using testing_support::VrekArgv;
 using testing_support::VrekEnv;
 using testing_support::WriteFile;
-using ::testing::HasSubstr;
-using ::testing::Not;
 
 constexpr const char* kHelp = "j/k, up/down: select \xE2\x80\xA2 enter: choose \xE2\x80\xA2 q, esc: quit";
 constexpr const char* kViewerHelp = "q: Quit";
@@ -175,8 +175,8 @@ TEST(LoadE2E, ChoosingADirectoryEndsWithStatusOne) {
   ASSERT_TRUE(session.WaitFor(kHelp));
   session.Send("\r");
   EXPECT_EQ(session.Wait(), 1);
-  EXPECT_THAT(home.Log(), HasSubstr("[ERROR] unable to find this filepath: read " + home.HostsDir() +
-                                    "/folder: is a directory\n"));
+  EXPECT_THAT(home.Log(),
+              HasSubstr("[ERROR] unable to find this filepath: read " + home.HostsDir() + "/folder: is a directory\n"));
   EXPECT_TRUE(TerminalGivenBack(session));
 }
 

@@ -73,7 +73,7 @@ TEST_F(RenameDialog, EveryConfirmingKindWritesAFreeName) {
     bool alt;
   };
   const std::vector<Case> cases = {{KeyType::Enter, false}, {KeyType::Enter, true}, {KeyType::Esc, false},
-                                   {KeyType::Esc, true},    {kCtrlC, false},         {kCtrlC, true}};
+                                   {KeyType::Esc, true},    {kCtrlC, false},        {kCtrlC, true}};
   int n = 0;
   for (const Case& c : cases) {
     std::string name = "n" + std::to_string(n++);
@@ -104,7 +104,7 @@ TEST_F(RenameDialog, RefusesNamesThatAreTakenOrUnusable) {
     std::string name;
     std::string reason;
   };
-  const std::vector<Case> cases = {{"", unusable},    {".", unusable}, {"..", unusable},
+  const std::vector<Case> cases = {{"", unusable},    {".", unusable},    {"..", unusable},
                                    {"a/b", unusable}, {"../x", unusable}, {"old", taken}};
   for (const Case& c : cases) {
     rename state = Typed(c.name);

@@ -39,14 +39,19 @@ const std::string kRootUsage =
 const std::string kRootHelp =
     "A longer description that spans multiple lines and likely contains\n"
     "examples and usage of using your application. For example:\n"
-    "\n" + kClosing + "\n" + kRootUsage;
+    "\n" +
+    kClosing + "\n" + kRootUsage;
 
 std::string SubcommandUsage(const std::string& name) {
   return "Usage:\n"
-         "  vrek " + name + " [flags]\n"
+         "  vrek " +
+         name +
+         " [flags]\n"
          "\n"
          "Flags:\n"
-         "  -h, --help   help for " + name + "\n"
+         "  -h, --help   help for " +
+         name +
+         "\n"
          "\n"
          "Global Flags:\n"
          "      --config string   config file (default is $HOME/.vrek.yaml)\n";
@@ -55,7 +60,8 @@ std::string SubcommandUsage(const std::string& name) {
 std::string SubcommandHelp(const std::string& name) {
   return "A longer description that spans multiple lines and likely contains examples\n"
          "and usage of using your command. For example:\n"
-         "\n" + kClosing + "\n" + SubcommandUsage(name);
+         "\n" +
+         kClosing + "\n" + SubcommandUsage(name);
 }
 
 const std::string kHelpHelp =
@@ -71,8 +77,7 @@ const std::string kHelpHelp =
     "Global Flags:\n"
     "      --config string   config file (default is $HOME/.vrek.yaml)\n";
 
-const std::string kSwitchReason =
-    "want one of 1, t, T, TRUE, true, True, 0, f, F, FALSE, false, False";
+const std::string kSwitchReason = "want one of 1, t, T, TRUE, true, True, 0, f, F, FALSE, false, False";
 
 TEST(RootTree, HelpTexts) {
   cmd::rootCmd.AttachHelpCommand();
@@ -91,10 +96,8 @@ struct RunCase {
 };
 
 TEST(RootProcess, HelpAndErrors) {
-  const std::string unknown_lo =
-      "unknown command \"lo\" for \"vrek\"\n\nDid you mean this?\n\tload\n";
-  const std::string unknown_lad =
-      "unknown command \"lad\" for \"vrek\"\n\nDid you mean this?\n\tadd\n\tload\n";
+  const std::string unknown_lo = "unknown command \"lo\" for \"vrek\"\n\nDid you mean this?\n\tload\n";
+  const std::string unknown_lad = "unknown command \"lad\" for \"vrek\"\n\nDid you mean this?\n\tadd\n\tload\n";
   const std::string run_help = "Run 'vrek --help' for usage.\n";
   const RunCase runs[] = {
       {{}, kRootHelp, "", 0},
@@ -112,28 +115,37 @@ TEST(RootProcess, HelpAndErrors) {
       {{"help", "nothing"}, "", "Unknown help topic [`nothing`]\n" + kRootUsage, 0},
       {{"help", "a b", "c`d"}, "", "Unknown help topic [`a b` \"c`d\"]\n" + kRootUsage, 0},
       {{"lo"}, unknown_lo + "\n", "Error: " + unknown_lo + "\n" + run_help, 1},
-      {{"ADD"}, "unknown command \"ADD\" for \"vrek\"\n\nDid you mean this?\n\tadd\n\n",
-       "Error: unknown command \"ADD\" for \"vrek\"\n\nDid you mean this?\n\tadd\n\n" + run_help, 1},
+      {{"ADD"},
+       "unknown command \"ADD\" for \"vrek\"\n\nDid you mean this?\n\tadd\n\n",
+       "Error: unknown command \"ADD\" for \"vrek\"\n\nDid you mean this?\n\tadd\n\n" + run_help,
+       1},
       {{"lad"}, unknown_lad + "\n", "Error: " + unknown_lad + "\n" + run_help, 1},
-      {{"list"}, "unknown command \"list\" for \"vrek\"\n",
-       "Error: unknown command \"list\" for \"vrek\"\n" + run_help, 1},
-      {{"\x1b[2J\xff"}, "unknown command \"\\x1b[2J\\xff\" for \"vrek\"\n",
-       "Error: unknown command \"\\x1b[2J\\xff\" for \"vrek\"\n" + run_help, 1},
-      {{"add", "-t"}, "unknown shorthand flag: 't' in -t\n",
-       "Error: unknown shorthand flag: 't' in -t\n" + SubcommandUsage("add") + "\n", 1},
-      {{"--config"}, "flag needs an argument: --config\n",
-       "Error: flag needs an argument: --config\n" + kRootUsage + "\n", 1},
-      {{"load", "--config"}, "flag needs an argument: --config\n",
-       "Error: flag needs an argument: --config\n" + SubcommandUsage("load") + "\n", 1},
-      {{"---config"}, "bad flag syntax: ---config\n",
-       "Error: bad flag syntax: ---config\n" + kRootUsage + "\n", 1},
-      {{"add", "--=f"}, "bad flag syntax: --=f\n",
-       "Error: bad flag syntax: --=f\n" + SubcommandUsage("add") + "\n", 1},
+      {{"list"},
+       "unknown command \"list\" for \"vrek\"\n",
+       "Error: unknown command \"list\" for \"vrek\"\n" + run_help,
+       1},
+      {{"\x1b[2J\xff"},
+       "unknown command \"\\x1b[2J\\xff\" for \"vrek\"\n",
+       "Error: unknown command \"\\x1b[2J\\xff\" for \"vrek\"\n" + run_help,
+       1},
+      {{"add", "-t"},
+       "unknown shorthand flag: 't' in -t\n",
+       "Error: unknown shorthand flag: 't' in -t\n" + SubcommandUsage("add") + "\n",
+       1},
+      {{"--config"},
+       "flag needs an argument: --config\n",
+       "Error: flag needs an argument: --config\n" + kRootUsage + "\n",
+       1},
+      {{"load", "--config"},
+       "flag needs an argument: --config\n",
+       "Error: flag needs an argument: --config\n" + SubcommandUsage("load") + "\n",
+       1},
+      {{"---config"}, "bad flag syntax: ---config\n", "Error: bad flag syntax: ---config\n" + kRootUsage + "\n", 1},
+      {{"add", "--=f"}, "bad flag syntax: --=f\n", "Error: bad flag syntax: --=f\n" + SubcommandUsage("add") + "\n", 1},
       {{"--nope"}, "unknown flag: --nope\n", "Error: unknown flag: --nope\n" + kRootUsage + "\n", 1},
       {{"--toggle=yes"},
        "invalid argument \"yes\" for \"-t, --toggle\" flag: " + kSwitchReason + "\n",
-       "Error: invalid argument \"yes\" for \"-t, --toggle\" flag: " + kSwitchReason + "\n" +
-           kRootUsage + "\n",
+       "Error: invalid argument \"yes\" for \"-t, --toggle\" flag: " + kSwitchReason + "\n" + kRootUsage + "\n",
        1},
   };
   for (const RunCase& run : runs) {
@@ -150,9 +162,8 @@ TEST(RootProcess, HelpAndErrors) {
 
 TEST(RootProcess, StartupStepRunsForHelpCommandOnly) {
   // Help flags, the root alone and every error leave the home untouched.
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"--help"}, {"add", "--help"}, {"-t"},
-                                             {"--config", "f"}, {"lo"}, {"add", "-t"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"--help"}, {"add", "--help"}, {"-t"}, {"--config", "f"}, {"lo"}, {"add", "-t"}}) {
     TempHome home(false);
     RunVrek(args, VrekEnv(home.path()));
     EXPECT_FALSE(Exists(home.path() + "/.vrek")) << args.size();
@@ -166,16 +177,14 @@ TEST(RootProcess, StartupStepRunsForHelpCommandOnly) {
   {
     TempHome home;
     RunVrek({"help"}, VrekEnv(home.path()));
-    EXPECT_NE(home.Log().find("[LOG] Using config file:" + home.path() + "/.vrek.yaml"),
-              std::string::npos);
+    EXPECT_NE(home.Log().find("[LOG] Using config file:" + home.path() + "/.vrek.yaml"), std::string::npos);
   }
   {
     // The step runs after the flags are parsed, so it sees --config.
     TempHome home;
     testing_support::WriteFile(home.path() + "/other.yaml", "logs_dir: .vrek/logs\n");
     RunVrek({"help", "--config", home.path() + "/other.yaml"}, VrekEnv(home.path()));
-    EXPECT_NE(home.Log().find("[LOG] Using config file:" + home.path() + "/other.yaml"),
-              std::string::npos);
+    EXPECT_NE(home.Log().find("[LOG] Using config file:" + home.path() + "/other.yaml"), std::string::npos);
   }
   {
     // A fatal error in the step ends `help` with status 1; --help never meets it.
@@ -192,9 +201,13 @@ TEST(RootProcess, StartupStepRunsForHelpCommandOnly) {
 
 TEST(RootProcess, ArgumentBytesNeverCrash) {
   TempHome home;
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {std::string(120000, 'x')}, {"-" + std::string(5000, '\xff')}, {"--\x01\x02"},
-           {"help", std::string(100000, '`')}, {"--toggle=\xc3\x28"}, {""}, {"-"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{std::string(120000, 'x')},
+                                                                                    {"-" + std::string(5000, '\xff')},
+                                                                                    {"--\x01\x02"},
+                                                                                    {"help", std::string(100000, '`')},
+                                                                                    {"--toggle=\xc3\x28"},
+                                                                                    {""},
+                                                                                    {"-"}}) {
     const auto result = RunVrek(args, VrekEnv(home.path()));
     EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status;
   }

@@ -50,8 +50,8 @@ TEST_F(ToFileTest, WritesTheDocumentAndLogsNeitherSecretNorUser) {
   EXPECT_EQ(ReadFile(Host("prod")), data::EncodeProfile(kProfile));
   EXPECT_EQ(ModeOf(Host("prod")), 0600u);
   EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});  // no temporary file left
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kLogHeading +
-                                                   "\\[WROTE\\] configuration file:sales::db1\n$"));
+  EXPECT_THAT(home_.Log(),
+              ::testing::MatchesRegex(std::string("^") + kLogHeading + "\\[WROTE\\] configuration file:sales::db1\n$"));
 }
 
 TEST_F(ToFileTest, NewFileModeIsReducedByTheUmask) {
@@ -93,9 +93,9 @@ using ToFileDeathTest = ToFileTest;
 TEST_F(ToFileDeathTest, MissingDirectoryIsFatalAfterTheLogLine) {
   const std::string fp = home_ / ".vrek/nowhere/prod";
   EXPECT_EXIT(cmd::toFile(fp, kProfile), ::testing::ExitedWithCode(1), "^$");
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kLogHeading +
-                                                   "\\[WROTE\\] configuration file:sales::db1\n" +
-                                                   kLogHeading + "unable to create file: " + fp + "\n$"));
+  EXPECT_THAT(home_.Log(),
+              ::testing::MatchesRegex(std::string("^") + kLogHeading + "\\[WROTE\\] configuration file:sales::db1\n" +
+                                      kLogHeading + "unable to create file: " + fp + "\n$"));
 }
 
 TEST_F(ToFileDeathTest, DirectoryAsTargetIsLeftAlone) {
@@ -131,8 +131,7 @@ TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile)
       ::testing::ExitedWithCode(1), "^$");
   EXPECT_EQ(ReadFile(Host("prod")), "old profile");
   EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});
-  EXPECT_THAT(home_.Log(), ::testing::EndsWith(" error writing to file: write " + Host("prod") +
-                                               ": file too large\n"));
+  EXPECT_THAT(home_.Log(), ::testing::EndsWith(" error writing to file: write " + Host("prod") + ": file too large\n"));
 }
 
 }  // namespace

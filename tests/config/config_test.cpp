@@ -1,8 +1,7 @@
 #include "config/config.hpp"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "cfg/reader.hpp"
 #include "support/temp_dir.hpp"

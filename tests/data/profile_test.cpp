@@ -56,7 +56,10 @@ TEST(ProfileRoundTripTest, TrickyValuesReadBackAsWritten) {
   }
 
   // Bytes that are not UTF-8 come back as one U+FFFD each.
-  HostDetails bad{"a\xFF" "b", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80"};
+  HostDetails bad{
+      "a\xFF"
+      "b",
+      "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80"};
   HostDetails back;
   ASSERT_TRUE(DecodeProfile(EncodeProfile(bad), &back));
   EXPECT_EQ(back, (HostDetails{"a" + kFffd + "b", kFffd + kFffd, kFffd + kFffd, kFffd + kFffd + kFffd}));
@@ -71,21 +74,30 @@ TEST(ProfileReaderTest, HandEditedDocuments) {
     bool valid = true;
   };
   const std::vector<Case> cases = {
-      {"keys reordered, extra keys", R"({"username":"u","port":5432,"hostname":"h","x":{"secret":"no"},"secret":"s","databaseName":"d"})",
+      {"keys reordered, extra keys",
+       R"({"username":"u","port":5432,"hostname":"h","x":{"secret":"no"},"secret":"s","databaseName":"d"})",
        {"s", "h", "d", "u"}},
       {"compact, one line", R"({"secret":"s","hostname":"h","databaseName":"d","username":"u"})", {"s", "h", "d", "u"}},
       {"case-folded keys", R"({"SECRET":"s","Hostname":"h","DATABASENAME":"d","UserName":"u"})", {"s", "h", "d", "u"}},
       {"escaped key", R"({"\u0048ostname":"h","\u0073ecret":"s"})", {"s", "h", "old-db", "old-user"}},
-      {"long s and kelvin sign fold", "{\"\xC5\xBF" "ecret\":\"s\",\"\\u017fECRET\":\"s2\",\"databa\\u017fename\":\"d\"}",
+      {"long s and kelvin sign fold",
+       "{\"\xC5\xBF"
+       "ecret\":\"s\",\"\\u017fECRET\":\"s2\",\"databa\\u017fename\":\"d\"}",
        {"s2", "old-host", "d", "old-user"}},
       {"kelvin sign folds to k", "{\"\xE2\x84\xAA\":\"x\",\"hostname\\u212a\":\"y\"}", kOld},
-      {"other non-ASCII never folds to a key", "{\"hostn\xC3\xA1me\":\"x\",\"\xC4\xB0\":\"y\",\"s\\u0130cret\":\"z\"}", kOld},
+      {"other non-ASCII never folds to a key", "{\"hostn\xC3\xA1me\":\"x\",\"\xC4\xB0\":\"y\",\"s\\u0130cret\":\"z\"}",
+       kOld},
       {"key with a NUL is another key", R"({"hostname\u0000":"x"})", kOld},
-      {"duplicates: last string wins", R"({"hostname":"first","Hostname":"second","hostname":5})",
+      {"duplicates: last string wins",
+       R"({"hostname":"first","Hostname":"second","hostname":5})",
        {"old-secret", "second", "old-db", "old-user"}},
-      {"number for hostname", R"({"secret":"s","hostname":5,"databaseName":"d","username":"u"})", {"s", "old-host", "d", "u"}},
+      {"number for hostname",
+       R"({"secret":"s","hostname":5,"databaseName":"d","username":"u"})",
+       {"s", "old-host", "d", "u"}},
       {"non-string kinds leave fields", R"({"secret":null,"hostname":true,"databaseName":[],"username":{}})", kOld},
-      {"escapes decoded", R"({"secret":"a\u003cb\ud800c\n"})", {"a<b" + kFffd + "c\n", "old-host", "old-db", "old-user"}},
+      {"escapes decoded",
+       R"({"secret":"a\u003cb\ud800c\n"})",
+       {"a<b" + kFffd + "c\n", "old-host", "old-db", "old-user"}},
       {"invalid UTF-8 in a value", "{\"secret\":\"x\xFFy\"}", {"x" + kFffd + "y", "old-host", "old-db", "old-user"}},
       {"white space around", " \r\n\t{\"secret\":\"s\"}\n\n ", {"s", "old-host", "old-db", "old-user"}},
       {"empty object", "{}", kOld},
@@ -100,7 +112,8 @@ TEST(ProfileReaderTest, HandEditedDocuments) {
       {"trailing comma", R"({"secret":"s",})", kOld, false},
       {"raw line feed in a string", "{\"secret\":\"a\nb\"}", kOld, false},
       {"too deep", "{\"secret\":\"s\",\"x\":" + std::string(10001, '[') + std::string(10001, ']') + "}", kOld, false},
-      {"deep but allowed", "{\"secret\":\"s\",\"x\":" + std::string(9999, '[') + std::string(9999, ']') + "}",
+      {"deep but allowed",
+       "{\"secret\":\"s\",\"x\":" + std::string(9999, '[') + std::string(9999, ']') + "}",
        {"s", "old-host", "old-db", "old-user"}},
   };
   for (const Case& c : cases) {

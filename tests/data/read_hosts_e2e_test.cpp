@@ -37,10 +37,10 @@ TEST_F(LoadWithoutHostsTest, MissingHostsDirectory) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "failed to load hosts, failure was logged\n");
   EXPECT_EQ(result.err, "");
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + UsingConfig() + kLogHeading +
-                                                   "failed opening directory: open " + home_.HostsDir() +
-                                                   ": no such file or directory\n" + kLogHeading +
-                                                   "invalid argument\n$"));
+  EXPECT_THAT(
+      home_.Log(),
+      ::testing::MatchesRegex("^" + UsingConfig() + kLogHeading + "failed opening directory: open " + home_.HostsDir() +
+                              ": no such file or directory\n" + kLogHeading + "invalid argument\n$"));
 }
 
 TEST_F(LoadWithoutHostsTest, PlainFileAsHostsDirectory) {
@@ -49,8 +49,8 @@ TEST_F(LoadWithoutHostsTest, PlainFileAsHostsDirectory) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + UsingConfig() + kLogHeading +
-                                                   "readdirent: not a directory\n$"));
+  EXPECT_THAT(home_.Log(),
+              ::testing::MatchesRegex("^" + UsingConfig() + kLogHeading + "readdirent: not a directory\n$"));
 }
 
 }  // namespace

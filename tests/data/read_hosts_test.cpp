@@ -1,6 +1,6 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,9 +55,8 @@ TEST_F(ReadHostsTest, MissingDirectoryIsLoggedNoticedAndFatal) {
       },
       ::testing::ExitedWithCode(1), "^$");
   EXPECT_EQ(ReadFile(out), "failed to load hosts, failure was logged\n");
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kLogHeading +
-                                                   "failed opening directory: open " + home_.HostsDir() +
-                                                   ": no such file or directory\n" + kLogHeading +
+  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kLogHeading + "failed opening directory: open " +
+                                                   home_.HostsDir() + ": no such file or directory\n" + kLogHeading +
                                                    "invalid argument\n$"));
 }
 

@@ -30,9 +30,7 @@ using testing_support::Named;
 
 term::Msg Press(Key key) { return term::KeyMsg{std::move(key)}; }
 term::Msg Press(KeyType type, bool alt = false) { return Press(Named(type, alt)); }
-term::Msg Rune(std::string text, bool alt = false) {
-  return Press(testing_support::Rune(std::move(text), alt));
-}
+term::Msg Rune(std::string text, bool alt = false) { return Press(testing_support::Rune(std::move(text), alt)); }
 
 host Chooser(std::vector<std::string> names, int choice = 0) {
   host m;
@@ -59,16 +57,26 @@ TEST_F(ChooserTest, MovesStopAtBothEnds) {
     int to;
   };
   const Case cases[] = {
-      {0, 0, Rune("j"), 0},                 {0, 0, Press(KeyType::Down), 0},
-      {0, 0, Rune("k"), 0},                 {0, 0, Press(KeyType::Up), 0},
-      {1, 0, Rune("j"), 0},                 {1, 0, Press(KeyType::Down), 0},
-      {1, 0, Rune("k"), 0},                 {3, 0, Rune("j"), 1},
-      {3, 1, Press(KeyType::Down), 2},      {3, 2, Rune("j"), 2},
-      {3, 2, Press(KeyType::Down), 2},      {3, 2, Rune("k"), 1},
-      {3, 1, Press(KeyType::Up), 0},        {3, 0, Rune("k"), 0},
-      {3, 0, Press(KeyType::Up), 0},        {3, 1, Rune("x"), 1},
-      {3, 1, Press(KeyType::Tab), 1},       {3, 1, Rune("j", true), 1},
-      {3, 1, Rune("k", true), 1},           {3, 1, Press(KeyType::Down, true), 1},
+      {0, 0, Rune("j"), 0},
+      {0, 0, Press(KeyType::Down), 0},
+      {0, 0, Rune("k"), 0},
+      {0, 0, Press(KeyType::Up), 0},
+      {1, 0, Rune("j"), 0},
+      {1, 0, Press(KeyType::Down), 0},
+      {1, 0, Rune("k"), 0},
+      {3, 0, Rune("j"), 1},
+      {3, 1, Press(KeyType::Down), 2},
+      {3, 2, Rune("j"), 2},
+      {3, 2, Press(KeyType::Down), 2},
+      {3, 2, Rune("k"), 1},
+      {3, 1, Press(KeyType::Up), 0},
+      {3, 0, Rune("k"), 0},
+      {3, 0, Press(KeyType::Up), 0},
+      {3, 1, Rune("x"), 1},
+      {3, 1, Press(KeyType::Tab), 1},
+      {3, 1, Rune("j", true), 1},
+      {3, 1, Rune("k", true), 1},
+      {3, 1, Press(KeyType::Down, true), 1},
   };
   for (const Case& c : cases) {
     host m = Chooser(std::vector<std::string>(static_cast<std::size_t>(c.rows), "db"), c.from);
@@ -81,18 +89,16 @@ TEST_F(ChooserTest, MovesStopAtBothEnds) {
 }
 
 TEST_F(ChooserTest, QuitKeysQuitAndAltVariantsDoNothing) {
-  const std::vector<term::Msg> quits = {Rune("q"), Press(KeyType::Esc),
-                                        Press(Ctrl('c'))};
+  const std::vector<term::Msg> quits = {Rune("q"), Press(KeyType::Esc), Press(Ctrl('c'))};
   for (const term::Msg& key : quits) {
     auto [next, cmd] = Chooser({"a", "b"}).Update(key);
     EXPECT_TRUE(next.Quitting) << term::KeyName(*term::AsKey(key));
     EXPECT_TRUE(term::IsQuit(cmd));
     EXPECT_EQ(next.File, "");
   }
-  const std::vector<term::Msg> ignored = {Rune("q", true), Press(KeyType::Esc, true),
-                                          Press(Named(Ctrl('c').type, true)),
-                                          Rune("l", true), Press(KeyType::Enter, true),
-                                          Rune("Q")};
+  const std::vector<term::Msg> ignored = {
+      Rune("q", true), Press(KeyType::Esc, true),   Press(Named(Ctrl('c').type, true)),
+      Rune("l", true), Press(KeyType::Enter, true), Rune("Q")};
   for (const term::Msg& key : ignored) {
     auto [next, cmd] = Chooser({"a", "b"}).Update(key);
     EXPECT_FALSE(next.Quitting) << term::KeyName(*term::AsKey(key));
@@ -156,31 +162,27 @@ std::string TwoNameFrame(Paint paint) {
 }
 
 TEST_F(ChooserTest, DrawsTheNineLineFrameInEveryProfile) {
-  const std::string plain = TwoNameFrame([](std::string_view text, std::string_view) {
-    return std::string(text);
-  });
+  const std::string plain = TwoNameFrame([](std::string_view text, std::string_view) { return std::string(text); });
   EXPECT_EQ(Lines(plain).size(), 9u);
   EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(), plain);
 
   loader::UseColourProfile(colour::Profile::Ansi256);
-  EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(),
-            TwoNameFrame([](std::string_view text, std::string_view number) {
+  EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(), TwoNameFrame([](std::string_view text, std::string_view number) {
               return "\x1b[38;5;" + std::string(number) + "m" + std::string(text) + "\x1b[0m";
             }));
 
   loader::UseColourProfile(colour::Profile::Ansi16);
   const std::map<std::string, std::string, std::less<>> basic = {
       {"212", "35"}, {"79", "96"}, {"241", "90"}, {"236", "30"}};
-  EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(),
-            TwoNameFrame([&](std::string_view text, std::string_view number) {
+  EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(), TwoNameFrame([&](std::string_view text, std::string_view number) {
               return "\x1b[" + basic.find(number)->second + "m" + std::string(text) + "\x1b[0m";
             }));
 }
 
 TEST_F(ChooserTest, EmptyListShowsThreeEmptyLinesAboveTheCountdown) {
   EXPECT_THAT(Lines(Chooser({}).View()),
-              ::testing::ElementsAre("choose db to load, \"l\" or enter will load your choice", "",
-                                     "", "", "menu exits in 60 seconds", "",
+              ::testing::ElementsAre("choose db to load, \"l\" or enter will load your choice", "", "", "",
+                                     "menu exits in 60 seconds", "",
                                      "j/k, up/down: select \xE2\x80\xA2 enter: choose "
                                      "\xE2\x80\xA2 q, esc: quit"));
 }
@@ -189,8 +191,7 @@ TEST_F(ChooserTest, FarewellIsPlainAndLogsOnce) {
   loader::UseColourProfile(colour::Profile::Ansi256);
   auto [quitting, cmd] = Chooser({"a"}).Update(Rune("q"));
   EXPECT_EQ(quitting.View(), "leaving vrek...");
-  EXPECT_THAT(home_.Log(),
-              ::testing::MatchesRegex("^" + testing_support::kLogHeading + "\\[LOG\\] leaving vrek\n$"));
+  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + testing_support::kLogHeading + "\\[LOG\\] leaving vrek\n$"));
   Chooser({"a"}).View();  // the list view logs nothing
   EXPECT_EQ(Lines(home_.Log()).size(), 1u);
 }
@@ -203,10 +204,14 @@ TEST_F(ChooserTest, NamesAreShownSafelyOnOneRow) {
       {"100%", "[ ] 100%"},
       {"%s%d%n", "[ ] %s%d%n"},
       {"prod::main", "[ ] prod::main"},
-      {"a\nb", "[ ] a\xE2\x90\x8A" "b"},
+      {"a\nb",
+       "[ ] a\xE2\x90\x8A"
+       "b"},
       {"\x1b[2Jwipe", "[ ] \xE2\x90\x9B[2Jwipe"},
       {"bell\x07\x7f", "[ ] bell\xE2\x90\x87\xE2\x90\xA1"},
-      {"c1\xC2\x9B" "31m", "[ ] c1\\x9B31m"},
+      {"c1\xC2\x9B"
+       "31m",
+       "[ ] c1\\x9B31m"},
       {"bad\xFF\xC3", "[ ] bad\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <string>
 
 #include "support/temp_dir.hpp"
@@ -37,8 +36,8 @@ TEST_F(LoggerTest, CreatesTheLogWithModeLessUmaskAndAppends) {
 
   EXPECT_TRUE(logger::Logger("[LOG] second"));
   std::string log = home_.Log();
-  EXPECT_THAT(log, ::testing::MatchesRegex(std::string("^") + kLogHeading + "\\[LOG\\] first\n" +
-                                           kLogHeading + "\\[LOG\\] second\n$"));
+  EXPECT_THAT(log, ::testing::MatchesRegex(std::string("^") + kLogHeading + "\\[LOG\\] first\n" + kLogHeading +
+                                           "\\[LOG\\] second\n$"));
 }
 
 TEST_F(LoggerTest, RecreatesALogDeletedMeanwhile) {
@@ -53,12 +52,10 @@ TEST_F(LoggerDeathTest, UnopenableLogIsFatalOnTheCurrentSink) {
   TempDir home;  // no .vrek/logs
   ScopedEnv env("HOME", home.path());
   EXPECT_EXIT(logger::Logger("lost"), ::testing::ExitedWithCode(1),
-              std::string("^") + kLogHeading + "open " + home.path() +
-                  "/.vrek/logs/log: no such file or directory\n$");
+              std::string("^") + kLogHeading + "open " + home.path() + "/.vrek/logs/log: no such file or directory\n$");
 
   MakeDirs(home / ".vrek/logs/log");  // the log path is a directory
-  EXPECT_EXIT(logger::Logger("lost"), ::testing::ExitedWithCode(1),
-              "open .*/.vrek/logs/log: is a directory\n$");
+  EXPECT_EXIT(logger::Logger("lost"), ::testing::ExitedWithCode(1), "open .*/.vrek/logs/log: is a directory\n$");
 }
 
 // Permission bits do not stop root, so a test run as root checks them as an
@@ -69,8 +66,7 @@ bool CanActAsOrdinaryUser() {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(::setuid(kOrdinaryUser) == 0 ? 0 : 1);
   int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST_F(LoggerDeathTest, ReadOnlyLogIsFatalAndKeepsItsLines) {

@@ -22,8 +22,8 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& env,
-                         const std::string& input, int timeout_seconds) {
+ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& env, const std::string& input,
+                         int timeout_seconds) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
@@ -85,8 +85,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment
   return result;
 }
 
-Environment VrekEnv(const std::string& home,
-                    const std::map<std::string, std::optional<std::string>>& changes) {
+Environment VrekEnv(const std::string& home, const std::map<std::string, std::optional<std::string>>& changes) {
   const char* path = std::getenv("PATH");
   Environment env = {{"HOME", home}, {"PATH", path ? path : "/usr/bin:/bin"}, {"TERM", "xterm"}};
   for (const auto& [k, v] : changes) {

@@ -11,23 +11,21 @@ namespace testing_support {
 using Environment = std::map<std::string, std::string>;
 
 struct ProcessResult {
-  int status = -1;       // exit status, or 128 + signal number
-  std::string out;       // standard output
-  std::string err;       // standard error
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 // Runs argv[0] (a path) with exactly `env` as its environment and `input` on
 // standard input; no terminal is attached. Kills it after `timeout_seconds`.
-ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& env,
-                         const std::string& input = "", int timeout_seconds = 30);
+ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& env, const std::string& input = "",
+                         int timeout_seconds = 30);
 
 // The environment a whole-program test gives vrek: HOME, PATH and TERM, then
 // `changes` (nullopt removes a variable).
-Environment VrekEnv(const std::string& home,
-                    const std::map<std::string, std::optional<std::string>>& changes = {});
+Environment VrekEnv(const std::string& home, const std::map<std::string, std::optional<std::string>>& changes = {});
 
 // Runs the built vrek with `args` (after the program name).
-ProcessResult RunVrek(const std::vector<std::string>& args, const Environment& env,
-                      const std::string& input = "");
+ProcessResult RunVrek(const std::vector<std::string>& args, const Environment& env, const std::string& input = "");
 
 }  // namespace testing_support

@@ -12,8 +12,7 @@
 
 namespace testing_support {
 
-PtySession::PtySession(const std::vector<std::string>& argv, const Environment& env, int rows,
-                       int cols) {
+PtySession::PtySession(const std::vector<std::string>& argv, const Environment& env, int rows, int cols) {
   std::vector<std::string> args = argv;
   std::vector<std::string> vars;
   for (const auto& [k, v] : env) vars.push_back(k + "=" + v);

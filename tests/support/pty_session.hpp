@@ -15,8 +15,7 @@ class PtySession {
  public:
   // Starts argv[0] (a path) with exactly `env`, on a pty of rows x cols that
   // is its controlling terminal and its standard input, output and error.
-  PtySession(const std::vector<std::string>& argv, const Environment& env, int rows = 24,
-             int cols = 80);
+  PtySession(const std::vector<std::string>& argv, const Environment& env, int rows = 24, int cols = 80);
   ~PtySession();  // kills the program if it still runs
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

@@ -80,8 +80,7 @@ TempHome::TempHome(bool with_workspace) {
     MakeDirs(path() + "/.vrek/hosts");
     MakeDirs(path() + "/.vrek/screen");
     MakeDirs(path() + "/.vrek/logs");
-    WriteFile(path() + "/.vrek.yaml",
-              "hosts_dir: .vrek/hosts\nscreen_dir: .vrek/screen\nlogs_dir: .vrek/logs\n");
+    WriteFile(path() + "/.vrek.yaml", "hosts_dir: .vrek/hosts\nscreen_dir: .vrek/screen\nlogs_dir: .vrek/logs\n");
   }
 }
 

@@ -30,8 +30,7 @@ std::string TmuxPath() {
 
 }  // namespace
 
-TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Environment& env, int rows,
-                         int cols) {
+TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Environment& env, int rows, int cols) {
   socket_ = dir_ / "tmux.sock";
   WriteFile(dir_ / "tmux.conf", "set -g remain-on-exit on\nset -g status off\n");
   // A small shell runs the program and keeps its exit status in a file:
@@ -40,8 +39,8 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Environment
   for (const auto& [k, v] : env) command += " " + ShellQuote(k + "=" + v);
   command += " /bin/sh -c " + ShellQuote("\"$0\" \"$@\"; echo $? > " + ShellQuote(dir_ / "exit-status"));
   for (const auto& a : argv) command += " " + ShellQuote(a);
-  ProcessResult started = Tmux({"-f", dir_ / "tmux.conf", "new-session", "-d", "-s", "t", "-x",
-                                std::to_string(cols), "-y", std::to_string(rows), command});
+  ProcessResult started = Tmux({"-f", dir_ / "tmux.conf", "new-session", "-d", "-s", "t", "-x", std::to_string(cols),
+                                "-y", std::to_string(rows), command});
   if (started.status != 0) {
     throw std::runtime_error("tmux new-session failed: " + started.err);
   }
@@ -76,8 +75,7 @@ bool TmuxSession::WaitUntil(const std::function<bool(const std::string& screen)>
 }
 
 bool TmuxSession::WaitForScreen(const std::string& text, std::chrono::milliseconds timeout) {
-  return WaitUntil([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
-                   timeout);
+  return WaitUntil([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
 }
 
 int TmuxSession::WaitExit(std::chrono::milliseconds timeout) {

@@ -14,8 +14,7 @@ namespace testing_support {
 
 class TmuxSession {
  public:
-  TmuxSession(const std::vector<std::string>& argv, const Environment& env, int rows = 24,
-              int cols = 80);
+  TmuxSession(const std::vector<std::string>& argv, const Environment& env, int rows = 24, int cols = 80);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;

@@ -46,7 +46,8 @@ const std::vector<std::string> kSampleLines = {
     "  Seasonal Dishes",
     "",
     "  NAME               \u2502 PRICE \u2502 NOTES",
-    "  \u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
+    "  "
+    "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
     "\u253c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u253c"
     "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500",
     "  Wild mushroom tart \u2502 $16   \u2502 foraged nearby",
@@ -155,18 +156,48 @@ TEST_F(ExampleTest, KeysMoveTheOffsetClampedAtBothEnds) {
     int to;
   } cases[] = {
       // At the top nothing moves up.
-      {"up", 0, 0}, {"k", 0, 0}, {"pgup", 0, 0}, {"b", 0, 0}, {"u", 0, 0}, {"ctrl+u", 0, 0},
-      {"down", 0, 1}, {"j", 0, 1}, {"pgdown", 0, kBottom}, {" ", 0, kBottom}, {"f", 0, kBottom},
-      {"d", 0, 10}, {"ctrl+d", 0, 10},
+      {"up", 0, 0},
+      {"k", 0, 0},
+      {"pgup", 0, 0},
+      {"b", 0, 0},
+      {"u", 0, 0},
+      {"ctrl+u", 0, 0},
+      {"down", 0, 1},
+      {"j", 0, 1},
+      {"pgdown", 0, kBottom},
+      {" ", 0, kBottom},
+      {"f", 0, kBottom},
+      {"d", 0, 10},
+      {"ctrl+d", 0, 10},
       // In the middle.
-      {"up", 9, 8}, {"k", 9, 8}, {"down", 9, 10}, {"j", 9, 10}, {"u", 9, 0}, {"ctrl+u", 12, 2},
-      {"d", 5, 15}, {"ctrl+d", 9, kBottom}, {"pgup", 9, 0}, {"b", 9, 0}, {"pgdown", 9, kBottom},
+      {"up", 9, 8},
+      {"k", 9, 8},
+      {"down", 9, 10},
+      {"j", 9, 10},
+      {"u", 9, 0},
+      {"ctrl+u", 12, 2},
+      {"d", 5, 15},
+      {"ctrl+d", 9, kBottom},
+      {"pgup", 9, 0},
+      {"b", 9, 0},
+      {"pgdown", 9, kBottom},
       // At the bottom offset nothing moves down.
-      {"down", kBottom, kBottom}, {"j", kBottom, kBottom}, {"pgdown", kBottom, kBottom},
-      {" ", kBottom, kBottom}, {"f", kBottom, kBottom}, {"d", kBottom, kBottom},
-      {"ctrl+d", kBottom, kBottom}, {"up", kBottom, kBottom - 1}, {"b", kBottom, 0},
+      {"down", kBottom, kBottom},
+      {"j", kBottom, kBottom},
+      {"pgdown", kBottom, kBottom},
+      {" ", kBottom, kBottom},
+      {"f", kBottom, kBottom},
+      {"d", kBottom, kBottom},
+      {"ctrl+d", kBottom, kBottom},
+      {"up", kBottom, kBottom - 1},
+      {"b", kBottom, 0},
       // Keys that do nothing.
-      {"esc", 9, 9}, {"alt+j", 9, 9}, {"alt+q", 9, 9}, {"enter", 9, 9}, {"x", 9, 9}, {"J", 9, 9},
+      {"esc", 9, 9},
+      {"alt+j", 9, 9},
+      {"alt+q", 9, 9},
+      {"enter", 9, 9},
+      {"x", 9, 9},
+      {"J", 9, 9},
   };
   for (const Case& c : cases) {
     auto [next, cmd] = At(c.from).Update(KeyOf(c.key));

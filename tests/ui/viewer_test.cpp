@@ -49,7 +49,7 @@ TEST(ViewerTest, ShowsTwentyRowsAndTheHelpAndScrollsUntilQ) {
   rows = WaitForRow(tmux, 0, "  Today\u2019s Menu");
   EXPECT_EQ(rows[0], "  Today\u2019s Menu") << tmux.Screen();
   tmux.SendKeys({"G", "Escape", "M-j", "End"});  // none of these moves or ends the screen
-  tmux.SendKeys({"d"});  // half a page, from 1 to 11
+  tmux.SendKeys({"d"});                          // half a page, from 1 to 11
   rows = WaitForRow(tmux, 0, "  Seasonal Dishes");
   EXPECT_EQ(rows[0], "  Seasonal Dishes") << tmux.Screen();
   tmux.SendKeys({"Space"});  // a page, stopped at the bottom offset 18

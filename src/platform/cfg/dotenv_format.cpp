@@ -14,8 +14,7 @@ namespace cfg {
 namespace {
 
 bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-         c == '-';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
 }
 
 class Parser {
@@ -91,13 +90,21 @@ class Parser {
         continue;
       }
       switch (char next = in_[++pos_]) {
-        case 'n': value += '\n'; break;
-        case 'r': value += '\r'; break;
-        case 't': value += '\t'; break;
+        case 'n':
+          value += '\n';
+          break;
+        case 'r':
+          value += '\r';
+          break;
+        case 't':
+          value += '\t';
+          break;
         case '"':
         case '\\':
         case '$':
-        case '\'': value += next; break;
+        case '\'':
+          value += next;
+          break;
         default:
           value += '\\';
           value += next;

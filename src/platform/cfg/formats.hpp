@@ -11,17 +11,17 @@
 
 namespace cfg {
 
-std::optional<Table> ParseJson(std::string_view content);        // an object at the top
+std::optional<Table> ParseJson(std::string_view content);  // an object at the top
 std::optional<Table> ParseToml(std::string_view content);
-std::optional<Table> ParseYaml(std::string_view content);        // a mapping, or empty
+std::optional<Table> ParseYaml(std::string_view content);  // a mapping, or empty
 std::optional<Table> ParseProperties(std::string_view content);
 std::optional<Table> ParseHcl(std::string_view content);
 std::optional<Table> ParseDotenv(std::string_view content);
-std::optional<Table> ParseIni(std::string_view content);         // keys as section.key
+std::optional<Table> ParseIni(std::string_view content);  // keys as section.key
 
 // The file name extensions in search order.
-inline constexpr std::string_view kExtensions[] = {
-    "json", "toml", "yaml", "yml", "properties", "props", "prop", "hcl", "dotenv", "env", "ini"};
+inline constexpr std::string_view kExtensions[] = {"json", "toml", "yaml",   "yml", "properties", "props",
+                                                   "prop", "hcl",  "dotenv", "env", "ini"};
 
 // Parses `content` in the format of the extension `ext` (exact, lower case);
 // nullopt for an unknown extension too.

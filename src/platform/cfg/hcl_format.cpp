@@ -229,11 +229,21 @@ class Parser {
     char c = in_[pos_ + 1];
     pos_ += 2;
     switch (c) {
-      case 'n': out += '\n'; return;
-      case 'r': out += '\r'; return;
-      case 't': out += '\t'; return;
-      case '"': out += '"'; return;
-      case '\\': out += '\\'; return;
+      case 'n':
+        out += '\n';
+        return;
+      case 'r':
+        out += '\r';
+        return;
+      case 't':
+        out += '\t';
+        return;
+      case '"':
+        out += '"';
+        return;
+      case '\\':
+        out += '\\';
+        return;
       case 'u':
       case 'U': {
         std::size_t length = c == 'u' ? 4 : 8;

@@ -20,7 +20,7 @@ struct Node {
   std::unique_ptr<Table> table;  // set when the value is a table
 
   static Node Text(std::string text);
-  static Node Other();           // a list, a date, a null: empty text
+  static Node Other();  // a list, a date, a null: empty text
   static Node Nested(Table table);
 };
 

@@ -45,8 +45,8 @@ std::size_t FirstCommandWord(const std::vector<std::string>& args, const FlagSet
 }
 
 std::string TrimRight(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' ||
-                           text.back() == '\r' || text.back() == '\v' || text.back() == '\f')) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\v' || text.back() == '\f')) {
     text.pop_back();
   }
   return text;
@@ -60,10 +60,7 @@ Streams ProcessStreams() {
 }
 
 Command::Command(std::string use, std::string short_text, std::string long_text, Action action)
-    : use_(std::move(use)),
-      short_(std::move(short_text)),
-      long_(std::move(long_text)),
-      action_(std::move(action)) {}
+    : use_(std::move(use)), short_(std::move(short_text)), long_(std::move(long_text)), action_(std::move(action)) {}
 
 Command::~Command() = default;
 
@@ -94,20 +91,19 @@ const Command& Command::Root() const { return parent_ ? parent_->Root() : *this;
 void Command::AttachHelpCommand() {
   if (children_.empty() || help_command_) return;
   const std::string root_name(Name());
-  help_command_ = std::make_unique<Command>(
-      "help [command]", "Help about any command",
-      "Help provides help for any command in the application.\nSimply type " + root_name +
-          " help [path to command] for full details.",
-      [this](const std::vector<std::string>& args, const Streams& io) {
-        const Found found = Find(args);
-        if (!found.command || found.error) {
-          io.err("Unknown help topic " + QuoteBackList(args) + "\n");
-          io.err(UsageText());
-        } else {
-          io.out(found.command->HelpText());
-        }
-        return 0;
-      });
+  help_command_ = std::make_unique<Command>("help [command]", "Help about any command",
+                                            "Help provides help for any command in the application.\nSimply type " +
+                                                root_name + " help [path to command] for full details.",
+                                            [this](const std::vector<std::string>& args, const Streams& io) {
+                                              const Found found = Find(args);
+                                              if (!found.command || found.error) {
+                                                io.err("Unknown help topic " + QuoteBackList(args) + "\n");
+                                                io.err(UsageText());
+                                              } else {
+                                                io.out(found.command->HelpText());
+                                              }
+                                              return 0;
+                                            });
   AddCommand(*help_command_);
 }
 
@@ -164,8 +160,7 @@ bool Command::IsVisible() const {
 }
 
 bool Command::HasVisibleSubcommands() const {
-  return std::any_of(children_.begin(), children_.end(),
-                     [](const Command* child) { return child->IsVisible(); });
+  return std::any_of(children_.begin(), children_.end(), [](const Command* child) { return child->IsVisible(); });
 }
 
 Command::Found Command::Find(const std::vector<std::string>& args) {
@@ -238,8 +233,7 @@ std::string Command::UsageText() {
     std::size_t padding = kMinNamePadding;
     for (const Command* child : children_) padding = std::max(padding, child->Name().size());
     std::vector<const Command*> sorted(children_.begin(), children_.end());
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
+    std::sort(sorted.begin(), sorted.end(), [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
     text += "\n\nAvailable Commands:";
     for (const Command* child : sorted) {
       if (!child->IsVisible() && child != help_command_.get()) continue;

@@ -91,7 +91,7 @@ class Command {
  private:
   const Command& Root() const;
   FlagSet InheritedFlags() const;
-  FlagSet OwnFlags();  // local and persistent, with the help flag
+  FlagSet OwnFlags();         // local and persistent, with the help flag
   FlagSet WalkFlags() const;  // what the walk knows: no help flag yet
   Command* FindChild(std::string_view name) const;
 

@@ -30,12 +30,10 @@ std::string Flag::Names() const {
 }
 
 std::optional<bool> ParseSwitch(std::string_view value) {
-  if (value == "1" || value == "t" || value == "T" || value == "TRUE" || value == "true" ||
-      value == "True") {
+  if (value == "1" || value == "t" || value == "T" || value == "TRUE" || value == "true" || value == "True") {
     return true;
   }
-  if (value == "0" || value == "f" || value == "F" || value == "FALSE" || value == "false" ||
-      value == "False") {
+  if (value == "0" || value == "f" || value == "F" || value == "FALSE" || value == "false" || value == "False") {
     return false;
   }
   return std::nullopt;
@@ -70,8 +68,7 @@ std::vector<const Flag*> FlagSet::Sorted() const {
   std::vector<const Flag*> sorted;
   sorted.reserve(flags_.size());
   for (const Flag& flag : flags_) sorted.push_back(&flag);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const Flag* a, const Flag* b) { return a->name < b->name; });
+  std::sort(sorted.begin(), sorted.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
   return sorted;
 }
 
@@ -89,8 +86,7 @@ std::optional<std::string> FlagSet::Parse(const std::vector<std::string>& words,
       continue;
     }
     if (word == "--") {
-      positional.insert(positional.end(), words.begin() + static_cast<std::ptrdiff_t>(next),
-                        words.end());
+      positional.insert(positional.end(), words.begin() + static_cast<std::ptrdiff_t>(next), words.end());
       break;
     }
     if (word[1] == '-') {
@@ -120,8 +116,8 @@ std::optional<std::string> FlagSet::Parse(const std::vector<std::string>& words,
       const char letter = group[0];
       const Flag* flag = FindShorthand(letter);
       if (!flag) {
-        return "unknown shorthand flag: " + QuoteByte(static_cast<unsigned char>(letter)) +
-               " in -" + std::string(group);
+        return "unknown shorthand flag: " + QuoteByte(static_cast<unsigned char>(letter)) + " in -" +
+               std::string(group);
       }
       std::string value;
       if (group.size() > 2 && group[1] == '=') {
@@ -137,8 +133,8 @@ std::optional<std::string> FlagSet::Parse(const std::vector<std::string>& words,
         value = words[next++];
         group = {};
       } else {
-        return "flag needs an argument: " + QuoteByte(static_cast<unsigned char>(letter)) +
-               " in -" + std::string(group);
+        return "flag needs an argument: " + QuoteByte(static_cast<unsigned char>(letter)) + " in -" +
+               std::string(group);
       }
       if (auto error = Store(*flag, value)) return error;
     }

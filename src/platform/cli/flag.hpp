@@ -15,10 +15,10 @@ enum class FlagKind { kText, kSwitch };
 // One flag. Its value lives in the caller's variable, which `text` or `on`
 // points to; parsing first puts the default back, then stores what is given.
 struct Flag {
-  std::string name;      // long name, without "--"
-  char shorthand = 0;    // one-letter name, 0 for none
+  std::string name;    // long name, without "--"
+  char shorthand = 0;  // one-letter name, 0 for none
   FlagKind kind = FlagKind::kText;
-  std::string usage;     // help text
+  std::string usage;  // help text
   std::string* text = nullptr;
   bool* on = nullptr;
   std::string default_text;
@@ -72,8 +72,7 @@ class FlagSet {
   // Parses `words`: flags are stored in their variables, other words go to
   // `positional` in order ("--" ends the flags). Returns the error message
   // of the first bad flag word.
-  std::optional<std::string> Parse(const std::vector<std::string>& words,
-                                   std::vector<std::string>& positional) const;
+  std::optional<std::string> Parse(const std::vector<std::string>& words, std::vector<std::string>& positional) const;
 
   // The aligned flag lines of a help text, each ending in "\n".
   std::string Usages() const;

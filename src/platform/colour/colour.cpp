@@ -23,10 +23,22 @@ struct Lab {
 
 // Colours 0 to 15 as the common xterm 256-colour chart gives them.
 constexpr std::array<Rgb, 16> kBasic = {{
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},
+    {128, 0, 0},
+    {0, 128, 0},
+    {128, 128, 0},
+    {0, 0, 128},
+    {128, 0, 128},
+    {0, 128, 128},
+    {192, 192, 192},
+    {128, 128, 128},
+    {255, 0, 0},
+    {0, 255, 0},
+    {255, 255, 0},
+    {0, 0, 255},
+    {255, 0, 255},
+    {0, 255, 255},
+    {255, 255, 255},
 }};
 
 Rgb PaletteRgb(int number) {
@@ -92,8 +104,7 @@ Profile Detect(bool is_tty, std::string_view colorterm, std::string_view term) {
 }
 
 Profile Current() {
-  static const Profile profile =
-      Detect(::isatty(STDOUT_FILENO) == 1, Env("COLORTERM"), Env("TERM"));
+  static const Profile profile = Detect(::isatty(STDOUT_FILENO) == 1, Env("COLORTERM"), Env("TERM"));
   return profile;
 }
 
@@ -115,8 +126,8 @@ int NearestBasic(int number) {
 std::string ForegroundSequence(Profile profile, std::string_view colour) {
   int number = 0;
   auto [end, error] = std::from_chars(colour.data(), colour.data() + colour.size(), number);
-  if (profile == Profile::None || error != std::errc() || end != colour.data() + colour.size() ||
-      number < 0 || number > 255) {
+  if (profile == Profile::None || error != std::errc() || end != colour.data() + colour.size() || number < 0 ||
+      number > 255) {
     return {};
   }
   if (profile == Profile::Ansi16) {
@@ -130,9 +141,7 @@ std::string Paint(Profile profile, std::string_view text, std::string_view colou
   return MakePainter(colour, profile)(text);
 }
 
-std::string Paint(std::string_view text, std::string_view colour) {
-  return Paint(Current(), text, colour);
-}
+std::string Paint(std::string_view text, std::string_view colour) { return Paint(Current(), text, colour); }
 
 Painter MakePainter(std::string_view colour, Profile profile) {
   std::string sequence = ForegroundSequence(profile, colour);

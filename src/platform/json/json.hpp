@@ -24,10 +24,10 @@ enum class Kind { Null, Bool, Number, String, Array, Object };
 
 struct Value {
   Kind kind = Kind::Null;
-  bool boolean = false;                                  // Bool
-  std::string text;                                      // String: decoded; Number: as written
-  std::vector<Value> items;                              // Array
-  std::vector<std::pair<std::string, Value>> members;    // Object, document order
+  bool boolean = false;                                // Bool
+  std::string text;                                    // String: decoded; Number: as written
+  std::vector<Value> items;                            // Array
+  std::vector<std::pair<std::string, Value>> members;  // Object, document order
 
   Value() = default;
   explicit Value(Kind k) : kind(k) {}

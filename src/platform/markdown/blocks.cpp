@@ -25,9 +25,12 @@ constexpr std::string_view kRule = "\u2500";        // ─
 
 Align AlignOf(uint8_t mark) {
   switch (mark) {
-    case 'c': return Align::Center;
-    case 'r': return Align::Right;
-    default: return Align::Left;
+    case 'c':
+      return Align::Center;
+    case 'r':
+      return Align::Right;
+    default:
+      return Align::Left;
   }
 }
 
@@ -38,7 +41,8 @@ Align AlignOf(uint8_t mark) {
 class Writer {
  public:
   explicit Writer(const Style& style)
-      : style_(style), margin_(static_cast<std::size_t>(style.margin), ' '),
+      : style_(style),
+        margin_(static_cast<std::size_t>(style.margin), ' '),
         min_width_(std::min(kMinWidth, style.TextWidth() / 2)) {}
 
   std::string Document(cmark_node* document) {
@@ -109,8 +113,7 @@ class Writer {
 
   // The blocks of a container that marks its lines with `first` and `rest`,
   // both of one width; without marks when too little width would be left.
-  void Contained(cmark_node* node, int width, int depth, std::string first, std::string rest,
-                 bool separate) {
+  void Contained(cmark_node* node, int width, int depth, std::string first, std::string rest, bool separate) {
     int inner = width - Columns(rest);
     if (inner < min_width_) return Blocks(node, width, depth, separate);
     levels_.push_back({std::move(first), std::move(rest)});
@@ -213,8 +216,7 @@ class Writer {
         marker = std::string(digits - std::min(digits, n.size()), ' ') + n + delim + " ";
       }
       if (IsExtension(item, "tasklist")) {
-        marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? style_.task_checked
-                                                                       : style_.task_unchecked;
+        marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? style_.task_checked : style_.task_unchecked;
       } else if (!ordered) {
         marker += style_.bullet;
       }
@@ -246,14 +248,12 @@ class Writer {
   int min_width_;
   std::string out_;
   std::vector<Level> levels_;
-  std::size_t lines_ = 0;        // lines written so far
-  bool blank_pending_ = false;   // an empty line is due before the next line
+  std::size_t lines_ = 0;       // lines written so far
+  bool blank_pending_ = false;  // an empty line is due before the next line
 };
 
 }  // namespace
 
-std::string LayoutDocument(cmark_node* document, const Style& style) {
-  return Writer(style).Document(document);
-}
+std::string LayoutDocument(cmark_node* document, const Style& style) { return Writer(style).Document(document); }
 
 }  // namespace markdown

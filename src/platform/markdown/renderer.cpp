@@ -31,8 +31,7 @@ Result<Renderer> Renderer::Make(std::string_view style_name) {
 
 Result<std::string> Renderer::Render(std::string_view markdown) const {
   cmark_gfm_core_extensions_ensure_registered();
-  std::unique_ptr<cmark_parser, ParserDeleter> parser(
-      cmark_parser_new(CMARK_OPT_DEFAULT | CMARK_OPT_VALIDATE_UTF8));
+  std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT | CMARK_OPT_VALIDATE_UTF8));
   if (!parser) return Result<std::string>::Fail("markdown: cannot make a parser");
   for (const char* name : kExtensions) {
     cmark_syntax_extension* extension = cmark_find_syntax_extension(name);

@@ -70,16 +70,14 @@ Result<Style> ParseStyle(std::string_view json_text) {
     if (key == "margin" || key == "wrap_width") {
       std::optional<int> n = WholeNumber(value);
       if (!n) {
-        return Result<Style>::Fail(Quoted(key) + " must be a whole number from 0 to " +
-                                   std::to_string(kMaxWrapWidth));
+        return Result<Style>::Fail(Quoted(key) + " must be a whole number from 0 to " + std::to_string(kMaxWrapWidth));
       }
       (key == "margin" ? style.margin : style.wrap_width) = *n;
     } else if (key == "bullet" || key == "task_checked" || key == "task_unchecked") {
       if (std::string problem = MarkerProblem(key, value); !problem.empty()) {
         return Result<Style>::Fail(problem);
       }
-      (key == "bullet" ? style.bullet : key == "task_checked" ? style.task_checked : style.task_unchecked) =
-          value.text;
+      (key == "bullet" ? style.bullet : key == "task_checked" ? style.task_checked : style.task_unchecked) = value.text;
     } else {
       return Result<Style>::Fail("unknown setting " + Quoted(key));
     }

@@ -13,8 +13,8 @@ namespace markdown {
 inline constexpr std::string_view kPlainStyle = "notty";
 
 struct Style {
-  int margin = 2;        // blank columns on each side of the text
-  int wrap_width = 80;   // columns of the whole line, margins included
+  int margin = 2;       // blank columns on each side of the text
+  int wrap_width = 80;  // columns of the whole line, margins included
   std::string bullet = "\u2022 ";
   std::string task_checked = "[\u2713] ";
   std::string task_unchecked = "[ ] ";

@@ -175,8 +175,7 @@ void WrapLines(std::string_view text, int width, bool break_long_words, const Li
   }
 }
 
-std::vector<std::string> Wrap(std::string_view text, int width, bool break_long_words,
-                              std::vector<int>* columns) {
+std::vector<std::string> Wrap(std::string_view text, int width, bool break_long_words, std::vector<int>* columns) {
   std::vector<std::string> lines;
   WrapLines(text, width, break_long_words, [&](std::string_view line, int used) {
     lines.emplace_back(line);

@@ -28,8 +28,8 @@ std::string FormatLogLine(std::time_t when, std::string_view text) {
   std::tm local{};
   localtime_r(&when, &local);
   char heading[64];
-  std::snprintf(heading, sizeof heading, "%04d/%02d/%02d %02d:%02d:%02d ", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::snprintf(heading, sizeof heading, "%04d/%02d/%02d %02d:%02d:%02d ", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   std::string line(heading);
   line.append(text).push_back('\n');
   return line;

@@ -23,8 +23,7 @@ struct Captured {
 // When the output does not end within `limit` (or cannot be read), the
 // program is killed and the result is not complete. Output beyond
 // `max_bytes` is dropped.
-Captured Capture(const std::vector<std::string>& argv,
-                 std::optional<std::chrono::milliseconds> limit = std::nullopt,
+Captured Capture(const std::vector<std::string>& argv, std::optional<std::chrono::milliseconds> limit = std::nullopt,
                  std::size_t max_bytes = std::string::npos);
 
 }  // namespace sys

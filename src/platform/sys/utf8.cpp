@@ -63,8 +63,7 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-void AppendHexEscape(std::string& out, std::string_view prefix, char32_t value, int digits,
-                     HexCase hex_case) {
+void AppendHexEscape(std::string& out, std::string_view prefix, char32_t value, int digits, HexCase hex_case) {
   const char* hex = hex_case == HexCase::kUpper ? "0123456789ABCDEF" : "0123456789abcdef";
   out += prefix;
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += hex[(value >> shift) & 0xF];

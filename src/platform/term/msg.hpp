@@ -27,8 +27,8 @@ class Msg {
  public:
   Msg() = default;
   template <typename T>
-    requires(!std::is_same_v<std::decay_t<T>, Msg>)
-  Msg(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+  requires(!std::is_same_v<std::decay_t<T>, Msg>) Msg(T value)
+      : value_(std::move(value)) {}  // NOLINT: implicit by design
 
   // The message as a T, or null when it is of another type.
   template <typename T>

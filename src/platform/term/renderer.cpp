@@ -7,8 +7,8 @@
 namespace term {
 namespace {
 
-constexpr std::string_view kClearLine = "\x1b[K";     // from the cursor to the line's end
-constexpr std::string_view kClearBelow = "\x1b[J";    // from the cursor to the screen's end
+constexpr std::string_view kClearLine = "\x1b[K";   // from the cursor to the line's end
+constexpr std::string_view kClearBelow = "\x1b[J";  // from the cursor to the screen's end
 
 void Up(std::string& out, size_t rows) {
   if (rows > 0) out += "\x1b[" + std::to_string(rows) + "A";
@@ -110,8 +110,8 @@ std::string Renderer::Render(std::string_view frame, Size size) {
   std::string out;
   bool fresh = !in_place_;
   size_t wrapped_rows = in_place_ ? RowsAfterNarrowing(size.width) : 0;
-  if (in_place_ && (wrapped_rows > shown_.size() ||
-                    (size.height > 0 && shown_.size() > static_cast<size_t>(size.height)))) {
+  if (in_place_ &&
+      (wrapped_rows > shown_.size() || (size.height > 0 && shown_.size() > static_cast<size_t>(size.height)))) {
     // Lines of the frame on the terminal were wrapped onto more rows by a
     // narrower terminal, or the terminal got shorter than the frame: redraw
     // from the frame's top, as far up as the screen reaches.

@@ -10,7 +10,7 @@
 namespace term {
 
 struct Size {
-  int width = 0;   // 0 when the terminal does not know
+  int width = 0;  // 0 when the terminal does not know
   int height = 0;
 };
 

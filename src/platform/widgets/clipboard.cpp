@@ -69,9 +69,7 @@ std::optional<std::string> ReadClipboard(std::chrono::milliseconds limit) {
 }
 
 term::Cmd PasteCmd(int input) {
-  return term::Task([input] {
-    return term::Msg(PasteMsg{input, ReadClipboard().value_or("")});
-  });
+  return term::Task([input] { return term::Msg(PasteMsg{input, ReadClipboard().value_or("")}); });
 }
 
 }  // namespace widgets

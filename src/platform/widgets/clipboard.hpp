@@ -13,8 +13,7 @@ namespace widgets {
 // WAYLAND_DISPLAY is set, then xclip or xsel when DISPLAY is set, each looked
 // up on PATH and run without a shell. A tool that does not end within `limit`
 // is killed. Nullopt when no tool is there or none succeeds.
-std::optional<std::string> ReadClipboard(
-    std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
+std::optional<std::string> ReadClipboard(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
 
 // A background command that reads the clipboard and delivers a PasteMsg for
 // the input `input`, with an empty text when the clipboard can't be read.

@@ -27,9 +27,7 @@ void Viewport::SetContent(std::string_view text) {
   offset = std::clamp(offset, 0, BottomOffset());
 }
 
-int Viewport::BottomOffset() const {
-  return std::max(0, static_cast<int>(lines.size()) - height - 1);
-}
+int Viewport::BottomOffset() const { return std::max(0, static_cast<int>(lines.size()) - height - 1); }
 
 void Viewport::LineDown(int n) { offset = std::min(offset + n, BottomOffset()); }
 

@@ -51,8 +51,7 @@ std::vector<std::string_view> Graphemes(std::string_view text) {
   while (at < text.size()) {
     std::size_t length = 0;
     utf8proc_int32_t code = Decode(text, at, length);
-    bool boundary = at == start || previous < 0 || code < 0 ||
-                    utf8proc_grapheme_break_stateful(previous, code, &state);
+    bool boundary = at == start || previous < 0 || code < 0 || utf8proc_grapheme_break_stateful(previous, code, &state);
     if (boundary && at != start) {
       out.push_back(text.substr(start, at - start));
       start = at;

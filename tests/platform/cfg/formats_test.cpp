@@ -1,9 +1,10 @@
 // The formats read through libraries (JSON, TOML, YAML): what reaches the key
 // table, how values become text, and which files fail.
 
+#include "cfg/formats.hpp"
+
 #include <gtest/gtest.h>
 
-#include "cfg/formats.hpp"
 #include "parse_cases.hpp"
 
 namespace {
@@ -11,54 +12,93 @@ namespace {
 using cfg_test::CheckCases;
 
 TEST(JsonFormatTest, Values) {
-  CheckCases(cfg::ParseJson, {
-      {"values as text",
-       R"({"s":"a/b","i":5432,"f":5.0,"g":1.5,"e":1e3,"t":true,"n":null,"l":[1],"o":{"X":1}})", true,
-       {{"s", "a/b"}, {"i", "5432"}, {"f", "5"}, {"g", "1.5"}, {"e", "1000"}, {"t", "true"}, {"n", ""},
-        {"l", ""}, {"o", ""}, {"o.x", "1"}}},
-      {"mixed-case keys meet; the last one wins", R"({"HOSTS_DIR":"a","hosts_dir":"b"})", true,
-       {{"hosts_dir", "b"}}},
-      {"empty object", "{}", true, {}},
-      {"an array at the top fails", "[1]", false, {}},
-      {"a scalar at the top fails", "\"x\"", false, {}},
-      {"empty input fails", "", false, {}},
-      {"broken JSON fails", R"({"a":)", false, {}},
-  });
+  CheckCases(cfg::ParseJson,
+             {
+                 {"values as text",
+                  R"({"s":"a/b","i":5432,"f":5.0,"g":1.5,"e":1e3,"t":true,"n":null,"l":[1],"o":{"X":1}})",
+                  true,
+                  {{"s", "a/b"},
+                   {"i", "5432"},
+                   {"f", "5"},
+                   {"g", "1.5"},
+                   {"e", "1000"},
+                   {"t", "true"},
+                   {"n", ""},
+                   {"l", ""},
+                   {"o", ""},
+                   {"o.x", "1"}}},
+                 {"mixed-case keys meet; the last one wins",
+                  R"({"HOSTS_DIR":"a","hosts_dir":"b"})",
+                  true,
+                  {{"hosts_dir", "b"}}},
+                 {"empty object", "{}", true, {}},
+                 {"an array at the top fails", "[1]", false, {}},
+                 {"a scalar at the top fails", "\"x\"", false, {}},
+                 {"empty input fails", "", false, {}},
+                 {"broken JSON fails", R"({"a":)", false, {}},
+             });
 }
 
 TEST(TomlFormatTest, Values) {
-  CheckCases(cfg::ParseToml, {
-      {"values as text",
-       "s = 'a/b'\ni = 0x10\nf = 5.0\ng = 1.5\nt = false\nd = 1979-05-27\nl = [1]\n[Tbl]\nK = 1\n", true,
-       {{"s", "a/b"}, {"i", "16"}, {"f", "5"}, {"g", "1.5"}, {"t", "false"}, {"d", ""}, {"l", ""},
-        {"tbl", ""}, {"tbl.k", "1"}}},
-      {"keys differing in case: the later in the file wins", "b = 1\nB = 2\nA = 3\na = 4\n", true,
-       {{"b", "2"}, {"a", "4"}}},
-      {"empty document", "", true, {}},
-      {"a duplicate key fails", "a = 1\na = 2\n", false, {}},
-      {"bare words fail", "just words\n", false, {}},
-      {"invalid UTF-8 fails", "a = \"\xff\"\n", false, {}},
-  });
+  CheckCases(cfg::ParseToml,
+             {
+                 {"values as text",
+                  "s = 'a/b'\ni = 0x10\nf = 5.0\ng = 1.5\nt = false\nd = 1979-05-27\nl = [1]\n[Tbl]\nK = 1\n",
+                  true,
+                  {{"s", "a/b"},
+                   {"i", "16"},
+                   {"f", "5"},
+                   {"g", "1.5"},
+                   {"t", "false"},
+                   {"d", ""},
+                   {"l", ""},
+                   {"tbl", ""},
+                   {"tbl.k", "1"}}},
+                 {"keys differing in case: the later in the file wins",
+                  "b = 1\nB = 2\nA = 3\na = 4\n",
+                  true,
+                  {{"b", "2"}, {"a", "4"}}},
+                 {"empty document", "", true, {}},
+                 {"a duplicate key fails", "a = 1\na = 2\n", false, {}},
+                 {"bare words fail", "just words\n", false, {}},
+                 {"invalid UTF-8 fails", "a = \"\xff\"\n", false, {}},
+             });
 }
 
 TEST(YamlFormatTest, CoreSchemaScalars) {
-  CheckCases(cfg::ParseYaml, {
-      {"numbers and switches resolve, other words stay text",
-       "a: 1.50\nb: 0x10\nc: true\nd: yes\ne: on\nf: 007\ng: 0o17\nh: -5\ni: 1e3\nj: .5\nk: FALSE\n"
-       "l: ~\nm: 1_000\nn: 0x\no: 99999999999999999999\n",
-       true, {{"a", "1.5"}, {"b", "16"}, {"c", "true"}, {"d", "yes"}, {"e", "on"}, {"f", "7"}, {"g", "15"},
-              {"h", "-5"}, {"i", "1000"}, {"j", "0.5"}, {"k", "false"}, {"l", ""}, {"m", "1_000"}, {"n", "0x"},
-              {"o", "100000000000000000000"}}},
-      {"quoted scalars stay as written", "a: '1.50'\nb: \"true\"\n", true, {{"a", "1.50"}, {"b", "true"}}},
-      {"keys lower-cased, nested maps too; lists empty", "HOSTS_DIR: a\nOuter:\n  Inner: b\nl: [1, 2]\n", true,
-       {{"hosts_dir", "a"}, {"outer", ""}, {"outer.inner", "b"}, {"l", ""}}},
-      {"a repeated key takes its last value", "a: 1\na: 2\n", true, {{"a", "2"}}},
-      {"empty file", "", true, {}},
-      {"comments only", "# nothing\n", true, {}},
-      {"a list at the top fails", "- a\n- b\n", false, {}},
-      {"a scalar at the top fails", "just text\n", false, {}},
-      {"broken flow fails", "a: [1, 2\n", false, {}},
-  });
+  CheckCases(cfg::ParseYaml,
+             {
+                 {"numbers and switches resolve, other words stay text",
+                  "a: 1.50\nb: 0x10\nc: true\nd: yes\ne: on\nf: 007\ng: 0o17\nh: -5\ni: 1e3\nj: .5\nk: FALSE\n"
+                  "l: ~\nm: 1_000\nn: 0x\no: 99999999999999999999\n",
+                  true,
+                  {{"a", "1.5"},
+                   {"b", "16"},
+                   {"c", "true"},
+                   {"d", "yes"},
+                   {"e", "on"},
+                   {"f", "7"},
+                   {"g", "15"},
+                   {"h", "-5"},
+                   {"i", "1000"},
+                   {"j", "0.5"},
+                   {"k", "false"},
+                   {"l", ""},
+                   {"m", "1_000"},
+                   {"n", "0x"},
+                   {"o", "100000000000000000000"}}},
+                 {"quoted scalars stay as written", "a: '1.50'\nb: \"true\"\n", true, {{"a", "1.50"}, {"b", "true"}}},
+                 {"keys lower-cased, nested maps too; lists empty",
+                  "HOSTS_DIR: a\nOuter:\n  Inner: b\nl: [1, 2]\n",
+                  true,
+                  {{"hosts_dir", "a"}, {"outer", ""}, {"outer.inner", "b"}, {"l", ""}}},
+                 {"a repeated key takes its last value", "a: 1\na: 2\n", true, {{"a", "2"}}},
+                 {"empty file", "", true, {}},
+                 {"comments only", "# nothing\n", true, {}},
+                 {"a list at the top fails", "- a\n- b\n", false, {}},
+                 {"a scalar at the top fails", "just text\n", false, {}},
+                 {"broken flow fails", "a: [1, 2\n", false, {}},
+             });
 }
 
 TEST(FormatsTest, BadInputNeverCrashes) {
@@ -87,8 +127,8 @@ TEST(FormatsTest, BadInputNeverCrashes) {
   // Aliases that double a mapping at each step would expand to 2^40 entries.
   std::string laughs = "a0: &a0 {x: 1, y: 1}\n";
   for (int i = 1; i <= 40; ++i) {
-    laughs += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " {x: *a" + std::to_string(i - 1) +
-              ", y: *a" + std::to_string(i - 1) + "}\n";
+    laughs += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " {x: *a" + std::to_string(i - 1) + ", y: *a" +
+              std::to_string(i - 1) + "}\n";
   }
   EXPECT_FALSE(cfg::ParseYaml(laughs));
 

@@ -6,9 +6,15 @@ namespace {
 
 TEST(PathTest, CleanPath) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/home/u", "/home/u"},   {"/home//u/", "/home/u"}, {"/home/./u", "/home/u"},
-      {"/home/x/../u", "/home/u"}, {"/../u", "/u"},       {"a/../../b", "../b"},
-      {"", "."},               {"/", "/"},               {"./", "."},
+      {"/home/u", "/home/u"},
+      {"/home//u/", "/home/u"},
+      {"/home/./u", "/home/u"},
+      {"/home/x/../u", "/home/u"},
+      {"/../u", "/u"},
+      {"a/../../b", "../b"},
+      {"", "."},
+      {"/", "/"},
+      {"./", "."},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(cfg::CleanPath(in), out) << in;
 }

@@ -30,8 +30,12 @@ TEST(TableTest, FloatTextIsTheShortestDecimalWithoutExponent) {
 
 TEST(TableTest, FloatFromTextSaturatesOutOfRangeValues) {
   const std::pair<std::string, double> cases[] = {
-      {"1.5", 1.5},      {"-2e3", -2000.0},   {"1e999", HUGE_VAL}, {"-1E999", -HUGE_VAL},
-      {"1e-999", 0.0},   {"-1E-999", -0.0},
+      {"1.5", 1.5},
+      {"-2e3", -2000.0},
+      {"1e999", HUGE_VAL},
+      {"-1E999", -HUGE_VAL},
+      {"1e-999", 0.0},
+      {"-1E-999", -0.0},
       // Out of range without an exponent: many leading zeros, many digits.
       {"0." + std::string(400, '0') + "1", 0.0},
       {"-0." + std::string(400, '0') + "1", -0.0},

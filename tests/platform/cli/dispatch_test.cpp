@@ -44,8 +44,7 @@ struct Tree {
   }
 
   cli::Outcome Run(const std::vector<std::string>& args) {
-    const cli::Streams io{[this](std::string_view t) { out += t; },
-                          [this](std::string_view t) { err += t; }};
+    const cli::Streams io{[this](std::string_view t) { out += t; }, [this](std::string_view t) { err += t; }};
     return root.Execute(args, io);
   }
 };
@@ -109,10 +108,14 @@ TEST(Dispatch, FindsCommandAndParsesFlags) {
       {{"---x"}, "", "", "bad flag syntax: ---x"},
       {{"--=x"}, "", "", "bad flag syntax: --=x"},
       {{"add", "---"}, "", "", "bad flag syntax: ---"},
-      {{"--toggle=yes"}, "", "",
+      {{"--toggle=yes"},
+       "",
+       "",
        R"(invalid argument "yes" for "-t, --toggle" flag: want one of 1, t, T, TRUE, true, True, 0, f, F, FALSE, false, False)"},
       {{"-t="}, "", "", "unknown shorthand flag: '=' in -="},
-      {{"add", "--help=no"}, "", "",
+      {{"add", "--help=no"},
+       "",
+       "",
        R"(invalid argument "no" for "-h, --help" flag: want one of 1, t, T, TRUE, true, True, 0, f, F, FALSE, false, False)"},
       // Names are compared with letter case and never abbreviated.
       {{"ADD"}, "", "", "unknown command \"ADD\" for \"vrek\"\n\nDid you mean this?\n\tadd\n"},
@@ -200,8 +203,8 @@ TEST(Dispatch, HelpCommandRunsTheStartupStep) {
       std::vector<std::string> words(c.args.begin() + 1, c.args.end());
       EXPECT_EQ(tree.err, "Unknown help topic [`" + words[0] + "`]\n" + tree.root.UsageText());
     } else {
-      cli::Command& shown = c.help_of == "vrek"  ? tree.root
-                            : c.help_of == "add" ? tree.add
+      cli::Command& shown = c.help_of == "vrek"   ? tree.root
+                            : c.help_of == "add"  ? tree.add
                             : c.help_of == "load" ? tree.load
                                                   : *tree.root.Subcommands().back();
       EXPECT_EQ(tree.out, shown.HelpText());
@@ -223,8 +226,15 @@ TEST(Dispatch, ActionStatusIsTheRunsStatus) {
 TEST(Dispatch, AnyArgumentBytesAreSafe) {
   // Invalid UTF-8, control bytes and a very long word reach quoted messages.
   const std::vector<std::vector<std::string>> lines = {
-      {"\xff\xfe"}, {"-\xc3\xa9"}, {"--\x1b[2J"}, {std::string(100000, 'a')},
-      {"add", std::string("\0", 1)}, {"help", "\xff", "x`"}, {""}, {"-"}, {"--"},
+      {"\xff\xfe"},
+      {"-\xc3\xa9"},
+      {"--\x1b[2J"},
+      {std::string(100000, 'a')},
+      {"add", std::string("\0", 1)},
+      {"help", "\xff", "x`"},
+      {""},
+      {"-"},
+      {"--"},
   };
   for (const auto& args : lines) {
     Tree tree;

@@ -110,19 +110,19 @@ TEST(Suggestions, EditDistanceOrPrefixIgnoringCase) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"lo", {"load"}},            // prefix
-      {"ADD", {"add"}},            // letter case ignored
+      {"lo", {"load"}},  // prefix
+      {"ADD", {"add"}},  // letter case ignored
       {"LOA", {"load"}},
-      {"lad", {"add", "load"}},    // tree order
+      {"lad", {"add", "load"}},  // tree order
       {"ad", {"add", "load"}},
-      {"a", {"add"}},              // prefix, and distance 2
+      {"a", {"add"}},  // prefix, and distance 2
       {"xdd", {"add"}},
       {"adds", {"add"}},
       {"loader", {"load"}},
       {"list", {}},
-      {"hel", {}},                 // help is never suggested
+      {"hel", {}},  // help is never suggested
       {"help2", {}},
-      {"grou", {}},                // nor a command that is not listed
+      {"grou", {}},  // nor a command that is not listed
       {"\xff\xff", {}},
   };
   for (const Case& c : cases) {

@@ -41,8 +41,8 @@ TEST(Quote, EscapesWhatIsNotPrintable) {
       // Bytes outside valid UTF-8, one escape per byte.
       {"\xff", R"("\xff")", R"("\xff")"},
       {"a\xe2\x82", R"("a\xe2\x82")", R"("a\xe2\x82")"},
-      {"\xed\xa0\x80", R"("\xed\xa0\x80")", R"("\xed\xa0\x80")"},   // encoded surrogate
-      {"\xc0\xaf", R"("\xc0\xaf")", R"("\xc0\xaf")"},               // overlong
+      {"\xed\xa0\x80", R"("\xed\xa0\x80")", R"("\xed\xa0\x80")"},              // encoded surrogate
+      {"\xc0\xaf", R"("\xc0\xaf")", R"("\xc0\xaf")"},                          // overlong
       {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")", R"("\xf4\x90\x80\x80")"},  // above U+10FFFF
       {"\x80z", R"("\x80z")", R"("\x80z")"},
   };

@@ -24,8 +24,11 @@ TEST(JsonEncodeTest, EscapesByTheTable) {
       {"<b>&amp;</b>", R"("\u003cb\u003e\u0026amp;\u003c/b\u003e")"},
       {"\xE2\x80\xA8|\xE2\x80\xA9", R"("\u2028|\u2029")"},
       {"/ \x7F ~", "\"/ \x7F ~\""},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xE2\x80\xAA", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xE2\x80\xAA\""},
-      {"a\xFF" "b", R"("a\ufffdb")"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xE2\x80\xAA",
+       "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xE2\x80\xAA\""},
+      {"a\xFF"
+       "b",
+       R"("a\ufffdb")"},
       {"\xE2\x82", R"("\ufffd\ufffd")"},  // one for each byte
       {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},
       {"\xC0\xAF\x80", R"("\ufffd\ufffd\ufffd")"},

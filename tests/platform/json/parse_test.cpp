@@ -114,22 +114,24 @@ TEST(JsonParseTest, DecodesStringsAndReplacesWhatIsNotText) {
       {R"(\"\\\/\b\f\n\r\t)", "\"\\/\b\f\n\r\t"},
       {R"(\u0041\u00e9\u20AC)", "A\xC3\xA9\xE2\x82\xAC"},
       {R"(\u0000)", std::string(1, '\0')},
-      {R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},   // a surrogate pair
-      {R"(\ud800)", fffd},                        // lone high
-      {R"(\udc00)", fffd},                        // lone low
+      {R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},  // a surrogate pair
+      {R"(\ud800)", fffd},                      // lone high
+      {R"(\udc00)", fffd},                      // lone low
       {R"(\ud800x)", fffd + "x"},
-      {R"(\ud800\u0041)", fffd + "A"},            // high then no low
+      {R"(\ud800\u0041)", fffd + "A"},  // high then no low
       {R"(\ud800\ud800\udc00)", fffd + "\xF0\x90\x80\x80"},
       {R"(\udc00\ud800)", fffd + fffd},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-      {"a\xFF" "b", "a" + fffd + "b"},
-      {"\xE2\x82", fffd + fffd},                  // truncated: one per byte
-      {"\xED\xA0\x80", fffd + fffd + fffd},       // an encoded surrogate
-      {"\xC0\xAF", fffd + fffd},                  // overlong
-      {"\xE0\x80\xAF", fffd + fffd + fffd},       // overlong
+      {"a\xFF"
+       "b",
+       "a" + fffd + "b"},
+      {"\xE2\x82", fffd + fffd},                        // truncated: one per byte
+      {"\xED\xA0\x80", fffd + fffd + fffd},             // an encoded surrogate
+      {"\xC0\xAF", fffd + fffd},                        // overlong
+      {"\xE0\x80\xAF", fffd + fffd + fffd},             // overlong
       {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
-      {"\x80", fffd},                             // a stray continuation byte
-      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},   // U+10FFFF is fine
+      {"\x80", fffd},                                   // a stray continuation byte
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},         // U+10FFFF is fine
   };
   for (const Case& c : cases) {
     auto value = json::Parse("\"" + c.input + "\"");

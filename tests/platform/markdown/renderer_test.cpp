@@ -45,24 +45,19 @@ TEST(RendererTest, RendersEachConstructPlainly) {
        Doc({"  \u2022 apples", "  \u2022 pears", "    \u2022 ripe", "  \u2022 plums"})},
       {"task list beside a plain item", "* [x] done\n* [ ] open\n* plain",
        Doc({"  [\u2713] done", "  [ ] open", "  \u2022 plain"})},
-      {"wrapped item text keeps its indent",
-       "- " + std::string(40, 'a') + " " + std::string(40, 'b'),
+      {"wrapped item text keeps its indent", "- " + std::string(40, 'a') + " " + std::string(40, 'b'),
        Doc({("  \u2022 " + std::string(40, 'a')).c_str(), ("    " + std::string(40, 'b')).c_str()})},
       {"loose list", "- one\n\n- two", Doc({"  \u2022 one", "", "  \u2022 two"})},
-      {"loose item of two paragraphs", "- a\n\n  b\n- c",
-       Doc({"  \u2022 a", "", "    b", "", "  \u2022 c"})},
+      {"loose item of two paragraphs", "- a\n\n  b\n- c", Doc({"  \u2022 a", "", "    b", "", "  \u2022 c"})},
       {"an empty item keeps its marker", "-\n- b", Doc({"  \u2022", "  \u2022 b"})},
       {"a list in a quote", "> - x\n>   - y\n>\n> after",
        Doc({"  \u2503 \u2022 x", "  \u2503   \u2022 y", "  \u2503", "  \u2503 after"})},
-      {"ordered lists keep start and delimiter, numbers flush right",
-       "9. nine\n10. ten\n\n1) one",
+      {"ordered lists keep start and delimiter, numbers flush right", "9. nine\n10. ten\n\n1) one",
        Doc({"   9. nine", "  10. ten", "", "  1) one"})},
-      {"headings keep their level marks", "# Title\n\nSub\n---",
-       Doc({"  # Title", "", "  ## Sub"})},
+      {"headings keep their level marks", "# Title\n\nSub\n---", Doc({"  # Title", "", "  ## Sub"})},
       {"emphasis, strong and code spans lose their marks", "*a* **b** `c`", Doc({"  a b c"})},
       {"strikethrough keeps its marks", "~~old~~ new", Doc({"  ~~old~~ new"})},
-      {"links show their address unless it is their text",
-       "[site](https://example.org) <https://a.b> www.example.com",
+      {"links show their address unless it is their text", "[site](https://example.org) <https://a.b> www.example.com",
        Doc({"  site (https://example.org) https://a.b www.example.com"})},
       {"images", "![logo](l.png) ![](x.png)", Doc({"  [image: logo] (l.png) [image] (x.png)"})},
       {"block quotes, nested", "> quoted\n> text\n\n> > deeper",
@@ -70,15 +65,17 @@ TEST(RendererTest, RendersEachConstructPlainly) {
       {"code blocks are set in and never wrapped into words", "```sh\nls\t-l\n```\n\n    indented",
        Doc({"    ls  -l", "", "    indented"})},
       {"thematic break spans the text width", "***",
-       Doc({("  " + [] {
+       Doc({("  " +
+             [] {
                std::string rule;
                for (int i = 0; i < 76; ++i) rule += "\u2500";
                return rule;
-             }()).c_str()})},
+             }())
+                .c_str()})},
       {"HTML is shown as written", "<div>\nraw\n</div>\n\nan <b>inline</b> tag",
        Doc({"  <div>", "  raw", "  </div>", "", "  an <b>inline</b> tag"})},
-      {"a word longer than the width stands alone",
-       std::string(90, 'x') + " tail", Doc({("  " + std::string(90, 'x')).c_str(), "  tail"})},
+      {"a word longer than the width stands alone", std::string(90, 'x') + " tail",
+       Doc({("  " + std::string(90, 'x')).c_str(), "  tail"})},
       {"and adds no empty line when it ends the paragraph", "head " + std::string(90, 'x'),
        Doc({"  head", ("  " + std::string(90, 'x')).c_str()})},
       {"control characters become visible", "esc \x1b[31m here\n\n```\n\x1b[0m\n```",
@@ -138,7 +135,9 @@ TEST(RendererTest, DeepNestingNeitherCrashesNorLosesText) {
 }
 
 TEST(RendererTest, InvalidUtf8BecomesReplacementCharacters) {
-  EXPECT_EQ(Render("a\xff" "b"), Doc({"  a\ufffdb"}));
+  EXPECT_EQ(Render("a\xff"
+                   "b"),
+            Doc({"  a\ufffdb"}));
 }
 
 }  // namespace

@@ -48,8 +48,7 @@ TEST_F(StyleLookupTest, AStyleFileNamedNottyOverridesTheBuiltInStyle) {
   markdown::Result<std::string> out =
       made.value->Render("one two three four five six\n\n- item\n- [x] done\n- [ ] open");
   ASSERT_TRUE(out) << out.error;
-  EXPECT_EQ(*out.value,
-            "\n    one two\n    three four\n    five six\n\n    - item\n    (x) done\n    [ ] open\n\n");
+  EXPECT_EQ(*out.value, "\n    one two\n    three four\n    five six\n\n    - item\n    (x) done\n    [ ] open\n\n");
 }
 
 TEST_F(StyleLookupTest, AFolderNamedNottyCannotBeRead) {

@@ -57,8 +57,7 @@ TEST_F(LineLogTest, FatalWritesOneLineToTheSinkRestoresAndExitsOne) {
 }
 
 TEST(SysErrorTest, PathErrorUsesTheLowerCasedSystemReason) {
-  EXPECT_EQ(sys::PathError("open", "/h/.vrek/logs/log", ENOENT),
-            "open /h/.vrek/logs/log: no such file or directory");
+  EXPECT_EQ(sys::PathError("open", "/h/.vrek/logs/log", ENOENT), "open /h/.vrek/logs/log: no such file or directory");
   EXPECT_EQ(sys::PathError("read", "a//b", EISDIR), "read a//b: is a directory");
   EXPECT_EQ(sys::Reason(EACCES), "permission denied");
   EXPECT_EQ(sys::Reason(ENOSPC), "no space left on device");

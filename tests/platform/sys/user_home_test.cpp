@@ -1,9 +1,8 @@
 #include "sys/user_home.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "support/temp_dir.hpp"
 

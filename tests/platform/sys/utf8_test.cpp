@@ -31,13 +31,13 @@ TEST(Utf8Test, DecodesWellFormedSequencesAndRefusesTheRest) {
       {"\xC1\xBF", 0, 0},
       {"\xE0\x9F\xBF", 0, 0},
       {"\xF0\x8F\xBF\xBF", 0, 0},
-      {"\xED\xA0\x80", 0, 0},            // encoded surrogate
-      {"\xF4\x90\x80\x80", 0, 0},        // beyond U+10FFFF
+      {"\xED\xA0\x80", 0, 0},      // encoded surrogate
+      {"\xF4\x90\x80\x80", 0, 0},  // beyond U+10FFFF
       {"\xF5\x80\x80\x80", 0, 0},
       {"\xFF", 0, 0},
-      {"\xE2\x82", 0, 0},                // cut off by the end
+      {"\xE2\x82", 0, 0},  // cut off by the end
       {"\xF0\x9F\x98", 0, 0},
-      {"\xE2\x28\xA1", 0, 0},            // a follower that is none
+      {"\xE2\x28\xA1", 0, 0},  // a follower that is none
       {"\xF0\x9F\x98\x41", 0, 0},
   };
   for (const auto& c : cases) {
@@ -75,13 +75,12 @@ TEST(Utf8Test, TellsHowFarAnUnfinishedSequenceHolds) {
 }
 
 TEST(Utf8Test, EncodesWhatItDecodes) {
-  for (char32_t code : {0x0u, 0x41u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xD7FFu, 0xE000u, 0xFFFDu, 0xFFFFu, 0x10000u,
-                        0x10FFFFu}) {
+  for (char32_t code :
+       {0x0u, 0x41u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xD7FFu, 0xE000u, 0xFFFDu, 0xFFFFu, 0x10000u, 0x10FFFFu}) {
     std::string out;
     sys::AppendUtf8(out, code);
     char32_t back = 0;
-    ASSERT_EQ(sys::DecodeUtf8(out, 0, back), out.size())
-        << static_cast<unsigned>(code);
+    ASSERT_EQ(sys::DecodeUtf8(out, 0, back), out.size()) << static_cast<unsigned>(code);
     EXPECT_EQ(back, code);
   }
 }
@@ -100,7 +99,7 @@ TEST(Utf8Test, FindsC1Controls) {
   EXPECT_FALSE(sys::IsC1ControlAt("\xC2\xA0", 0));  // U+00A0, a space
   EXPECT_FALSE(sys::IsC1ControlAt("\xC2\x7F", 0));  // not a sequence
   EXPECT_FALSE(sys::IsC1ControlAt("\xC3\x80", 0));
-  EXPECT_FALSE(sys::IsC1ControlAt("a\xC2", 1));      // cut off by the end
+  EXPECT_FALSE(sys::IsC1ControlAt("a\xC2", 1));  // cut off by the end
   EXPECT_FALSE(sys::IsC1ControlAt("\xC2\x80", 1));
 }
 

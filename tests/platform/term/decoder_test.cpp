@@ -129,8 +129,8 @@ TEST(KeyDecoder, OnlyALeadingEscWaits) {
 }
 
 TEST(KeyDecoder, BytesThatAreNotUtf8AreAnError) {
-  const std::vector<std::string> bad = {"\xff", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80",
-                                        "\xf4\x90\x80\x80", "\xc3(", "\x80"};
+  const std::vector<std::string> bad = {"\xff",  "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                                        "\xc3(", "\x80"};
   for (const std::string& bytes : bad) {
     KeyDecoder decoder;
     std::vector<Key> keys = decoder.Feed("a" + bytes + "b");
@@ -142,7 +142,9 @@ TEST(KeyDecoder, BytesThatAreNotUtf8AreAnError) {
 }
 
 TEST(KeyDecoder, CControlCharactersAreNoKeys) {
-  EXPECT_EQ(Decode("a\xc2\x9b" "b"), "a|b");
+  EXPECT_EQ(Decode("a\xc2\x9b"
+                   "b"),
+            "a|b");
 }
 
 TEST(KeyDecoder, AnEndlessSequenceIsDroppedNotHeld) {

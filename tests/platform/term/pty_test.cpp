@@ -1,11 +1,10 @@
 // Runs of the event loop on a real pseudo-terminal, driven through the probe
 // screen program (term_probe_main.cpp).
 
-#include <signal.h>
-#include <termios.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
 
 #include <regex>
 #include <string>
@@ -26,8 +25,8 @@ const testing_support::Environment kEnv = {{"PATH", "/usr/bin:/bin"}, {"TERM", "
 // after it, and its exit status.
 std::vector<std::string> Wrapped(const std::string& before_probe = "", const std::string& arg = "") {
   return {"/bin/sh", "-c",
-          "echo \"before=$(stty -g)\"; " + before_probe +
-              "\"$0\" " + arg + "; echo \"status=$?\"; echo \"after=$(stty -g)\"",
+          "echo \"before=$(stty -g)\"; " + before_probe + "\"$0\" " + arg +
+              "; echo \"status=$?\"; echo \"after=$(stty -g)\"",
           TERM_PROBE};
 }
 

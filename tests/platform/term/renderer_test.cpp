@@ -22,8 +22,7 @@ TEST(Renderer, RewritesOnlyTheChangedLine) {
   // The cursor rests on "help": up three rows to "[ ] a", rewrite it, down one
   // to "[x] b", rewrite it, then back down to the end of the last line, where
   // a fresh frame leaves the cursor too.
-  EXPECT_EQ(r.Render("title\n[x] a\n[ ] b\n\nhelp", kSize),
-            "\x1b[3A\r\x1b[K[x] a\x1b[1B\r\x1b[K[ ] b\x1b[2B\r\x1b[4C");
+  EXPECT_EQ(r.Render("title\n[x] a\n[ ] b\n\nhelp", kSize), "\x1b[3A\r\x1b[K[x] a\x1b[1B\r\x1b[K[ ] b\x1b[2B\r\x1b[4C");
   // The last line alone changing costs no cursor movement at all.
   EXPECT_EQ(r.Render("title\n[x] a\n[ ] b\n\nhelp!", kSize), "\r\x1b[Khelp!");
 }

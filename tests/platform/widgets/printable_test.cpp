@@ -16,21 +16,32 @@ struct Case {
 TEST(Printable, ReplacesEveryControlAndInvalidByte) {
   const Case cases[] = {
       {"prod-db", "prod-db"},
-      {"50%::%s%n", "50%::%s%n"},                  // printable ASCII untouched
+      {"50%::%s%n", "50%::%s%n"},  // printable ASCII untouched
       {"caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80"},
-      {std::string("a\0b", 3), "a\xE2\x90\x80" "b"},  // NUL -> U+2400
-      {"a\nb", "a\xE2\x90\x8A" "b"},                 // LF -> U+240A
+      {std::string("a\0b", 3),
+       "a\xE2\x90\x80"
+       "b"},  // NUL -> U+2400
+      {"a\nb",
+       "a\xE2\x90\x8A"
+       "b"},  // LF -> U+240A
       {"\r\t", "\xE2\x90\x8D\xE2\x90\x89"},
-      {"\x1b[31mred", "\xE2\x90\x9B[31mred"},        // ESC -> U+241B
+      {"\x1b[31mred", "\xE2\x90\x9B[31mred"},  // ESC -> U+241B
       {"\x1f", "\xE2\x90\x9F"},
-      {"\x7f", "\xE2\x90\xA1"},                      // DEL -> U+2421
-      {"a\xC2\x85" "b\xC2\x9B", "a\\x85b\\x9B"},      // C1 controls
-      {"\xC2\xA0", "\xC2\xA0"},                      // U+00A0 is not C1
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},            // stray byte
-      {"\xC3", "\xEF\xBF\xBD"},                      // truncated at the end
-      {"\xE6\x97" "x", "\xEF\xBF\xBD\xEF\xBF\xBDx"},  // truncated, one U+FFFD per byte
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},      // overlong
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+      {"\x7f", "\xE2\x90\xA1"},  // DEL -> U+2421
+      {"a\xC2\x85"
+       "b\xC2\x9B",
+       "a\\x85b\\x9B"},          // C1 controls
+      {"\xC2\xA0", "\xC2\xA0"},  // U+00A0 is not C1
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},                     // stray byte
+      {"\xC3", "\xEF\xBF\xBD"},  // truncated at the end
+      {"\xE6\x97"
+       "x",
+       "\xEF\xBF\xBD\xEF\xBF\xBDx"},                                             // truncated, one U+FFFD per byte
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // overlong
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // surrogate
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // > U+10FFFF
   };
   for (const Case& c : cases) {

@@ -107,7 +107,10 @@ TEST(TextInput, PasteGoesOnlyToTheInputThatAskedAndIsCleaned) {
   ASSERT_NE(a.Id(), b.Id());
   a.char_limit = 5;
   EXPECT_TRUE(b.Update(widgets::PasteMsg{a.Id(), "x"}).first.Value().empty());
-  TextInput pasted = a.Update(widgets::PasteMsg{a.Id(), "a\tb\r\nc\x1b\u009b" "defgh"}).first;
+  TextInput pasted = a.Update(widgets::PasteMsg{a.Id(),
+                                                "a\tb\r\nc\x1b\u009b"
+                                                "defgh"})
+                         .first;
   EXPECT_EQ(pasted.Value(), "a bcd") << "tab to blank, controls dropped, cut at the limit";
   EXPECT_EQ(pasted.Position(), 5);
   // A copy is a later state of the same input.
@@ -179,8 +182,7 @@ TEST(TextInput, View) {
       {"cursor at the end is a blank cell", make("abc", 3, true), std::string("> abc") + kRev + " " + kOff},
       {"cursor inside the text", make("abc", 1, true), std::string("> a") + kRev + "b" + kOff + "c"},
       {"blurred keeps the end cell", make("abc", 3, false), "> abc "},
-      {"placeholder's first letter is the cursor", placeholder,
-       std::string("> ") + kRev + "f" + kOff + "ilename"},
+      {"placeholder's first letter is the cursor", placeholder, std::string("> ") + kRev + "f" + kOff + "ilename"},
       {"placeholder without cursor", placeholder_blurred, "> filename"},
       {"placeholder colour under 256 colours", coloured_placeholder,
        std::string("> ") + kRev + "f" + kOff + "\x1b[38;5;240milename\x1b[0m"},
@@ -190,8 +192,7 @@ TEST(TextInput, View) {
        "> \x1b[38;5;205mf\x1b[0m\x1b[38;5;240milename\x1b[0m"},
       {"masked: one star per column", masked, std::string("> *") + kRev + "**" + kOff + "*"},
       {"masked without cursor", masked_blurred, "> ****"},
-      {"text colour around the cursor", coloured,
-       std::string("$ \x1b[38;5;205ma\x1b[0m") + kRev + "b" + kOff},
+      {"text colour around the cursor", coloured, std::string("$ \x1b[38;5;205ma\x1b[0m") + kRev + "b" + kOff},
   };
   for (const ViewCase& c : cases) {
     EXPECT_EQ(c.input.View(), c.want) << c.name;

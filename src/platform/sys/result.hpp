@@ -1,0 +1,76 @@
+#pragma once
+// The outcome of an operation that can fail: its value, or the text of the
+// error that kept it from being made. The text is formed once, where the step
+// failed ("open <path>: <reason>", see sys/error.hpp), and callers pass it on
+// or decide what it means; they never rebuild it.
+
+#include <cassert>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace sys {
+
+// The error side of a Result, so that `return sys::Error{text};` reads as what
+// it is whatever the value type.
+struct Error {
+  std::string text;
+};
+
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}      // NOLINT: implicit on purpose
+  Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(value()); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+  T& value() & {
+    assert(ok());
+    return std::get<0>(state_);
+  }
+  const T& value() const& {
+    assert(ok());
+    return std::get<0>(state_);
+  }
+  T&& value() && {
+    assert(ok());
+    return std::move(std::get<0>(state_));
+  }
+
+  // The error text; empty when the operation succeeded.
+  const std::string& error() const {
+    static const std::string kNone;
+    return ok() ? kNone : std::get<1>(state_).text;
+  }
+
+ private:
+  std::variant<T, Error> state_;
+};
+
+// An operation with nothing to return but success or its error.
+template <>
+class [[nodiscard]] Result<void> {
+ public:
+  Result() = default;
+  Result(Error error) : error_(std::move(error.text)), failed_(true) {}  // NOLINT: implicit on purpose
+
+  bool ok() const { return !failed_; }
+  explicit operator bool() const { return ok(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string error_;
+  bool failed_ = false;
+};
+
+using Status = Result<void>;
+
+}  // namespace sys

@@ -1,0 +1,37 @@
+#include "sys/result.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+sys::Result<std::unique_ptr<int>> Make(bool ok) {
+  if (!ok) return sys::Error{"open /x: no such file or directory"};
+  return std::make_unique<int>(7);
+}
+
+TEST(Result, CarriesTheValueOrTheErrorTextFormedWhereItFailed) {
+  sys::Result<std::unique_ptr<int>> good = Make(true);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(**good, 7);
+  EXPECT_EQ(good.error(), "");
+  std::unique_ptr<int> taken = *std::move(good);  // move-only values move out
+  EXPECT_EQ(*taken, 7);
+
+  sys::Result<std::unique_ptr<int>> bad = Make(false);
+  EXPECT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "open /x: no such file or directory");
+}
+
+TEST(Result, StatusIsSuccessUnlessGivenAnError) {
+  sys::Status fine;
+  EXPECT_TRUE(fine);
+  EXPECT_EQ(fine.error(), "");
+  sys::Status failed = sys::Error{"write /x: no space left on device"};
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "write /x: no space left on device");
+}
+
+}  // namespace
