@@ -71,7 +71,7 @@ const markdown::Renderer& Plain() {
 
 void BM_RenderSample(benchmark::State& state) {
   for (auto _ : state) {
-    markdown::Result<std::string> out = Plain().Render(ui::kSampleDocument);
+    sys::Result<std::string> out = Plain().Render(ui::kSampleDocument);
     benchmark::DoNotOptimize(out);
   }
 }
@@ -80,7 +80,7 @@ BENCHMARK(BM_RenderSample)->Unit(benchmark::kMicrosecond);
 // The whole of building the viewer screen: style lookup, rendering, content.
 void BM_NewExample(benchmark::State& state) {
   for (auto _ : state) {
-    ui::ExampleOrError made = ui::newExample();
+    sys::Result<ui::example> made = ui::newExample();
     benchmark::DoNotOptimize(made);
   }
 }
@@ -89,7 +89,7 @@ BENCHMARK(BM_NewExample)->Unit(benchmark::kMicrosecond);
 void BM_Render1MB(benchmark::State& state) {
   std::string doc = Generate(kLargeBytes);
   for (auto _ : state) {
-    markdown::Result<std::string> out = Plain().Render(doc);
+    sys::Result<std::string> out = Plain().Render(doc);
     benchmark::DoNotOptimize(out);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
@@ -97,18 +97,17 @@ void BM_Render1MB(benchmark::State& state) {
 BENCHMARK(BM_Render1MB)->Unit(benchmark::kMillisecond);
 
 int RenderFile(const char* path) {
-  std::string error;
-  std::optional<std::string> text = sys::ReadWholeFile(path, &error);
+  sys::Result<std::string> text = sys::ReadWholeFile(path);
   if (!text) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", text.error().c_str());
     return 1;
   }
-  markdown::Result<std::string> out = Plain().Render(*text);
+  sys::Result<std::string> out = Plain().Render(*text);
   if (!out) {
-    std::fprintf(stderr, "%s\n", out.error.c_str());
+    std::fprintf(stderr, "%s\n", out.error().c_str());
     return 1;
   }
-  std::fwrite(out.value->data(), 1, out.value->size(), stdout);
+  std::fwrite(out->data(), 1, out->size(), stdout);
   return 0;
 }
 

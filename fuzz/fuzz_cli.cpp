@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "cli/quote.hpp"
+#include "sys/quote.hpp"
 
 namespace {
 
@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   root.LocalFlags().Add(cli::SwitchFlag("toggle", 't', "toggle", &toggle));
 
   const cli::Streams quiet{[](std::string_view) {}, [](std::string_view) {}};
-  const cli::Outcome outcome = root.Execute(words, quiet);
-  if (outcome.error && (outcome.error->empty() || outcome.status != 1)) std::abort();
+  const sys::Result<int> outcome = root.Execute(words, quiet);
+  if (!outcome && outcome.error().empty()) std::abort();
 
   for (const std::string& word : words) {
-    CheckQuoted(cli::Quote(word));
-    if (cli::QuoteBack(word).front() == '"') CheckQuoted(cli::QuoteBack(word));
+    CheckQuoted(sys::Quote(word));
+    if (sys::QuoteBack(word).front() == '"') CheckQuoted(sys::QuoteBack(word));
   }
   return 0;
 }

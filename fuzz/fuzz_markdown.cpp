@@ -54,9 +54,9 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const markdown::Renderer renderer{markdown::Style{}};
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  markdown::Result<std::string> out = renderer.Render(input);
-  Check(out.value.has_value());
-  const std::string& text = *out.value;
+  sys::Result<std::string> out = renderer.Render(input);
+  Check(out.ok());
+  const std::string& text = *out;
   Check(text.size() >= 2 && text.front() == '\n' && text.ends_with("\n\n"));
   for (unsigned char c : text) Check(c == '\n' || (c >= 0x20 && c != 0x7F));
 

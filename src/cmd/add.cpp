@@ -1,10 +1,10 @@
 #include "cmd/add.hpp"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "cmd/form.hpp"
+#include "sys/write.hpp"
 #include "term/program.hpp"
 
 namespace cmd {
@@ -12,8 +12,7 @@ namespace cmd {
 int AddAction() {
   model form = initialModel();
   if (std::optional<std::string> error = term::Run(form)) {
-    std::printf("could not start program: %s\n", error->c_str());
-    std::fflush(stdout);
+    sys::WriteStdout("could not start program: " + *error + "\n");
     return 1;
   }
   return 0;

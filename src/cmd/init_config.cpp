@@ -1,6 +1,5 @@
 #include "cmd/init_config.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "logger/logger.hpp"
 #include "sys/home.hpp"
 #include "sys/user_home.hpp"
+#include "sys/write.hpp"
 
 namespace cmd {
 
@@ -19,13 +19,12 @@ void InitConfig() {
     // Only the named file is ever read: no search, not even when it is missing.
     reader.SetConfigFile(cfgFile);
   } else {
-    sys::HomeLookup lookup = sys::UserHome();
-    if (!lookup.ok()) {
-      std::printf("%s\n", lookup.error.c_str());
-      std::fflush(stdout);
+    const sys::Result<std::string> lookup = sys::UserHome();
+    if (!lookup) {
+      sys::WriteStdout(lookup.error() + "\n");
       std::exit(1);
     }
-    reader.AddConfigPath(lookup.home);
+    reader.AddConfigPath(*lookup);
     reader.SetConfigName(".vrek");
     reader.ClearConfigFile();
   }

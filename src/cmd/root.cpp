@@ -1,10 +1,12 @@
 #include "cmd/root.hpp"
 
+#include <exception>
 #include <vector>
 
 #include "cmd/add.hpp"
 #include "cmd/init_config.hpp"
 #include "cmd/load.hpp"
+#include "sys/linelog.hpp"
 
 namespace cmd {
 
@@ -61,14 +63,21 @@ bool buildTree() {
 }  // namespace
 
 int Execute(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const cli::Streams io = cli::ProcessStreams();
-  const cli::Outcome outcome = rootCmd.Execute(args, io);
-  if (outcome.error) {
-    io.out(*outcome.error + "\n");
-    return 1;
+  // A failure that escapes every step (memory running out, say) is a fatal
+  // error with its text rather than an abort; inside a screen the event loop
+  // has caught it already.
+  try {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const cli::Streams io = cli::ProcessStreams();
+    const sys::Result<int> outcome = rootCmd.Execute(args, io);
+    if (!outcome) {
+      io.out(outcome.error() + "\n");
+      return 1;
+    }
+    return *outcome;
+  } catch (const std::exception& failure) {
+    sys::Fatal(failure.what());
   }
-  return outcome.status;
 }
 
 }  // namespace cmd

@@ -1,7 +1,5 @@
 #include "loader/load_ui.hpp"
 
-#include <optional>
-
 #include "cfg/reader.hpp"
 #include "data/profile.hpp"
 #include "logger/logger.hpp"
@@ -12,11 +10,11 @@
 namespace loader {
 
 data::HostDetails LoadUi(const host& m) {
-  const std::optional<std::string> home = sys::Home();
+  const sys::Result<std::string> home = sys::Home();
   if (!home) {
     // Logger needs the home directory too, so in practice its own fatal error
     // ends the run here, with status 1.
-    logger::Logger(std::string("[ERROR] uable to set home dir: ") + sys::kHomeUndefined);
+    logger::Logger("[ERROR] uable to set home dir: " + home.error());
     sys::ExitRestoringTerminal(0);
   }
   // No normalisation: an empty hosts_dir gives "<home>//<name>", and one that
@@ -28,10 +26,11 @@ data::HostDetails LoadUi(const host& m) {
 }
 
 data::HostDetails* loadhost(const std::string& c, data::HostDetails* p) {
-  std::string error;
-  const std::optional<std::string> content = sys::ReadWholeFile(c, &error);
+  // A pipe, a device or a file past the size bound is refused as unreadable,
+  // rather than read without end.
+  const sys::Result<std::string> content = sys::ReadWholeFile(c);
   if (!content) {
-    logger::Logger("[ERROR] unable to find this filepath: " + error);
+    logger::Logger("[ERROR] unable to find this filepath: " + content.error());
     sys::ExitRestoringTerminal(1);
   }
   // A document that is not a valid profile is not reported: whatever could

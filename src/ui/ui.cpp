@@ -55,16 +55,16 @@ std::pair<example, term::Cmd> example::Update(const term::Msg& msg) const {
 
 std::string example::View() const { return viewport.View() + helpView(); }
 
-ExampleOrError newExample() {
+sys::Result<example> newExample() {
   example model;
   model.viewport.width = kWidth;
   model.viewport.height = kHeight;
-  markdown::Result<markdown::Renderer> renderer = markdown::Renderer::Make(markdown::kPlainStyle);
-  if (!renderer) return {std::nullopt, renderer.error};
-  markdown::Result<std::string> text = renderer.value->Render(kSampleDocument);
-  if (!text) return {std::nullopt, text.error};
-  model.viewport.SetContent(*text.value);
-  return {std::move(model), {}};
+  sys::Result<markdown::Renderer> renderer = markdown::Renderer::Make(markdown::kPlainStyle);
+  if (!renderer) return sys::Error{renderer.error()};
+  sys::Result<std::string> text = renderer->Render(kSampleDocument);
+  if (!text) return sys::Error{text.error()};
+  model.viewport.SetContent(*text);
+  return model;
 }
 
 std::string helpView() {
@@ -75,12 +75,12 @@ std::string helpView() {
 }
 
 void GraphicUi(const data::HostDetails&) {
-  ExampleOrError made = newExample();
-  if (!made.value) {
-    term::Print("could not initialise the screen model: " + made.error + "\n");
+  sys::Result<example> made = newExample();
+  if (!made) {
+    term::Print("could not initialise the screen model: " + made.error() + "\n");
     sys::ExitRestoringTerminal(1);
   }
-  example model = std::move(*made.value);
+  example model = *std::move(made);
   if (std::optional<std::string> error = term::Run(model)) {
     term::Print("Bummer, there's been an error: " + *error + "\n");
     sys::ExitRestoringTerminal(1);

@@ -2,11 +2,11 @@
 // The viewer screen: the built-in document, rendered for the terminal, in a
 // scrollable view 20 rows high with a help line below it.
 
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "data/data.hpp"
+#include "sys/result.hpp"
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
 #include "widgets/viewport.hpp"
@@ -22,16 +22,10 @@ struct example {
   std::string View() const;
 };
 
-// An example, or the error that kept it from being built.
-struct ExampleOrError {
-  std::optional<example> value;
-  std::string error;
-};
-
 // A viewport 78 columns wide and 20 rows high holding the sample document,
 // rendered once in the plain style; the renderer's error when the style or
 // the rendering fails.
-ExampleOrError newExample();
+sys::Result<example> newExample();
 
 // The help line below the viewport, painted in colour 241.
 std::string helpView();

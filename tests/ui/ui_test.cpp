@@ -104,9 +104,9 @@ term::Msg KeyOf(const std::string& name) {
 }
 
 ui::example Built() {
-  ui::ExampleOrError made = ui::newExample();
-  EXPECT_TRUE(made.value) << made.error;
-  return made.value.value_or(ui::example{});
+  sys::Result<ui::example> made = ui::newExample();
+  EXPECT_TRUE(made) << made.error();
+  return made ? *std::move(made) : ui::example{};
 }
 
 ui::example At(int offset) {
@@ -130,11 +130,11 @@ TEST(SampleTest, TheDocumentIsTheMenuOfTheDay) {
 
 TEST(SampleTest, RendersToTheGoldenText) {
   markdown::Renderer renderer{markdown::Style{}};
-  markdown::Result<std::string> out = renderer.Render(ui::kSampleDocument);
-  ASSERT_TRUE(out) << out.error;
+  sys::Result<std::string> out = renderer.Render(ui::kSampleDocument);
+  ASSERT_TRUE(out) << out.error();
   std::string want;
   for (size_t i = 0; i < kSampleLines.size(); ++i) want += (i ? "\n" : "") + kSampleLines[i];
-  EXPECT_EQ(*out.value, want);
+  EXPECT_EQ(*out, want);
 }
 
 using ExampleTest = testing_support::TempHomeTest;

@@ -55,7 +55,9 @@ bool Reader::Read() {
     }
     if (file_.empty()) return false;
   }
-  std::optional<std::string> content = sys::ReadWholeFile(file_);
+  // The one reader refuses a pipe, a device or a file past its size bound,
+  // which then counts as a file that cannot be read.
+  const sys::Result<std::string> content = sys::ReadWholeFile(file_);
   if (!content) return false;
   std::optional<Table> table = ParseByExtension(Extension(file_), *content);
   if (!table) return false;

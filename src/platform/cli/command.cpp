@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "cli/quote.hpp"
 #include "sys/ascii.hpp"
+#include "sys/quote.hpp"
 #include "sys/write.hpp"
 
 namespace cli {
@@ -55,7 +55,7 @@ std::string TrimRight(std::string text) {
 }  // namespace
 
 Streams ProcessStreams() {
-  return {[](std::string_view text) { sys::WriteAll(STDOUT_FILENO, text); },
+  return {[](std::string_view text) { sys::WriteStdout(text); },
           [](std::string_view text) { sys::WriteAll(STDERR_FILENO, text); }};
 }
 
@@ -95,12 +95,12 @@ void Command::AttachHelpCommand() {
                                             "Help provides help for any command in the application.\nSimply type " +
                                                 root_name + " help [path to command] for full details.",
                                             [this](const std::vector<std::string>& args, const Streams& io) {
-                                              const Found found = Find(args);
-                                              if (!found.command || found.error) {
-                                                io.err("Unknown help topic " + QuoteBackList(args) + "\n");
+                                              const sys::Result<Found> found = Find(args);
+                                              if (!found) {
+                                                io.err("Unknown help topic " + sys::QuoteBackList(args) + "\n");
                                                 io.err(UsageText());
                                               } else {
-                                                io.out(found.command->HelpText());
+                                                io.out(found->command->HelpText());
                                               }
                                               return 0;
                                             });
@@ -163,7 +163,7 @@ bool Command::HasVisibleSubcommands() const {
   return std::any_of(children_.begin(), children_.end(), [](const Command* child) { return child->IsVisible(); });
 }
 
-Command::Found Command::Find(const std::vector<std::string>& args) {
+sys::Result<Command::Found> Command::Find(const std::vector<std::string>& args) {
   Command* current = this;
   std::vector<std::string> rest = args;
   // The walk ends at the first command word that names no subcommand (or at
@@ -177,43 +177,42 @@ Command::Found Command::Find(const std::vector<std::string>& args) {
     rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(at));
     current = child;
   }
-  Found found{current, rest, std::nullopt};
   // Only the root refuses a word it has no subcommand for; below it, the
   // words are the action's arguments.
   if (!current->parent_ && !current->children_.empty() && at < rest.size()) {
     const std::string& word = rest[at];
-    std::string message = "unknown command " + Quote(word) + " for " + Quote(current->Path());
+    std::string message = "unknown command " + sys::Quote(word) + " for " + sys::Quote(current->Path());
     const std::vector<std::string> close = Suggestions(*current, word);
     if (!close.empty()) {
       message += "\n\nDid you mean this?\n";
       for (const std::string& name : close) message += "\t" + name + "\n";
     }
-    found.error = std::move(message);
+    return sys::Error{std::move(message)};
   }
-  return found;
+  return Found{current, std::move(rest)};
 }
 
-Outcome Command::Execute(const std::vector<std::string>& args, const Streams& io) {
+sys::Result<int> Command::Execute(const std::vector<std::string>& args, const Streams& io) {
   AttachHelpCommand();
-  Found found = Find(args);
-  if (found.error) {
-    io.err("Error: " + *found.error + "\n");
+  const sys::Result<Found> found = Find(args);
+  if (!found) {
+    io.err("Error: " + found.error() + "\n");
     io.err("Run '" + Path() + " --help' for usage.\n");
-    return {1, found.error};
+    return sys::Error{found.error()};
   }
-  Command& command = *found.command;
+  Command& command = *found->command;
   std::vector<std::string> positional;
-  if (std::optional<std::string> error = command.AllFlags().Parse(found.args, positional)) {
-    io.err("Error: " + *error + "\n");
+  if (const sys::Status parsed = command.AllFlags().Parse(found->args, positional); !parsed) {
+    io.err("Error: " + parsed.error() + "\n");
     io.err(command.UsageText() + "\n");
-    return {1, error};
+    return sys::Error{parsed.error()};
   }
   if (command.help_ || !command.Runnable()) {
     io.out(command.HelpText());
-    return {0, std::nullopt};
+    return 0;
   }
   if (const auto& startup = Root().startup_) startup();
-  return {command.action_(positional, io), std::nullopt};
+  return command.action_(positional, io);
 }
 
 std::string Command::HelpText() {

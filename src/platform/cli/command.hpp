@@ -4,12 +4,12 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/flag.hpp"
+#include "sys/result.hpp"
 
 namespace cli {
 
@@ -21,13 +21,6 @@ struct Streams {
 
 // Standard output and standard error of the process, written unbuffered.
 Streams ProcessStreams();
-
-// The end of one run: the exit status, and the error message when the
-// command line was wrong.
-struct Outcome {
-  int status = 0;
-  std::optional<std::string> error;
-};
 
 class Command {
  public:
@@ -68,17 +61,18 @@ class Command {
 
   // Runs the tree under this root on `args` (the words after the program
   // name): finds the command, parses its flags, then prints help or runs the
-  // start-up step and the action. Errors are printed on io.err.
-  Outcome Execute(const std::vector<std::string>& args, const Streams& io);
+  // start-up step and the action. The exit status, or the error message when
+  // the command line was wrong (the status is then 1); errors are printed on
+  // io.err.
+  sys::Result<int> Execute(const std::vector<std::string>& args, const Streams& io);
 
   // The command that `args` names, walking down from this command, and the
   // words left for it; an error when the root is left with an unknown word.
   struct Found {
     Command* command = nullptr;
     std::vector<std::string> args;
-    std::optional<std::string> error;
   };
-  Found Find(const std::vector<std::string>& args);
+  sys::Result<Found> Find(const std::vector<std::string>& args);
 
   // The flags the command accepts: its own, those handed down to it, and
   // the help flag.

@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
-#include "cli/quote.hpp"
+#include "sys/quote.hpp"
 
 namespace cli {
 
 namespace {
 
-std::optional<std::string> Store(const Flag& flag, const std::string& value) {
+sys::Status Store(const Flag& flag, const std::string& value) {
   if (flag.kind == FlagKind::kText) {
     if (flag.text) *flag.text = value;
-    return std::nullopt;
+    return {};
   }
   const std::optional<bool> on = ParseSwitch(value);
   if (!on) {
-    return "invalid argument " + Quote(value) + " for " + Quote(flag.Names()) +
-           " flag: want one of 1, t, T, TRUE, true, True, 0, f, F, FALSE, false, False";
+    return sys::Error{"invalid argument " + sys::Quote(value) + " for " + sys::Quote(flag.Names()) +
+                      " flag: want one of 1, t, T, TRUE, true, True, 0, f, F, FALSE, false, False"};
   }
   if (flag.on) *flag.on = *on;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -72,8 +72,7 @@ std::vector<const Flag*> FlagSet::Sorted() const {
   return sorted;
 }
 
-std::optional<std::string> FlagSet::Parse(const std::vector<std::string>& words,
-                                          std::vector<std::string>& positional) const {
+sys::Status FlagSet::Parse(const std::vector<std::string>& words, std::vector<std::string>& positional) const {
   for (const Flag& flag : flags_) {
     if (flag.text) *flag.text = flag.default_text;
     if (flag.on) *flag.on = flag.default_on;
@@ -92,11 +91,11 @@ std::optional<std::string> FlagSet::Parse(const std::vector<std::string>& words,
     if (word[1] == '-') {
       // --name, --name=value, or --name value for a flag that takes one.
       const std::string_view rest = std::string_view(word).substr(2);
-      if (rest[0] == '-' || rest[0] == '=') return "bad flag syntax: " + word;
+      if (rest[0] == '-' || rest[0] == '=') return sys::Error{"bad flag syntax: " + word};
       const std::size_t equals = rest.find('=');
       const std::string name(rest.substr(0, equals));
       const Flag* flag = Find(name);
-      if (!flag) return "unknown flag: --" + name;
+      if (!flag) return sys::Error{"unknown flag: --" + name};
       std::string value;
       if (equals != std::string_view::npos) {
         value = std::string(rest.substr(equals + 1));
@@ -105,9 +104,9 @@ std::optional<std::string> FlagSet::Parse(const std::vector<std::string>& words,
       } else if (next < words.size()) {
         value = words[next++];
       } else {
-        return "flag needs an argument: " + word;
+        return sys::Error{"flag needs an argument: " + word};
       }
-      if (auto error = Store(*flag, value)) return error;
+      if (sys::Status stored = Store(*flag, value); !stored) return stored;
       continue;
     }
     // A group of shorthands: -t, -th, -t=false, -cvalue, -c value.
@@ -116,8 +115,8 @@ std::optional<std::string> FlagSet::Parse(const std::vector<std::string>& words,
       const char letter = group[0];
       const Flag* flag = FindShorthand(letter);
       if (!flag) {
-        return "unknown shorthand flag: " + QuoteByte(static_cast<unsigned char>(letter)) + " in -" +
-               std::string(group);
+        return sys::Error{"unknown shorthand flag: " + sys::QuoteByte(static_cast<unsigned char>(letter)) + " in -" +
+                          std::string(group)};
       }
       std::string value;
       if (group.size() > 2 && group[1] == '=') {
@@ -133,13 +132,13 @@ std::optional<std::string> FlagSet::Parse(const std::vector<std::string>& words,
         value = words[next++];
         group = {};
       } else {
-        return "flag needs an argument: " + QuoteByte(static_cast<unsigned char>(letter)) + " in -" +
-               std::string(group);
+        return sys::Error{"flag needs an argument: " + sys::QuoteByte(static_cast<unsigned char>(letter)) + " in -" +
+                          std::string(group)};
       }
-      if (auto error = Store(*flag, value)) return error;
+      if (sys::Status stored = Store(*flag, value); !stored) return stored;
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 std::string FlagSet::Usages() const {
@@ -153,7 +152,7 @@ std::string FlagSet::Usages() const {
     std::string usage = flag->usage;
     if (flag->kind == FlagKind::kText) {
       names += " string";
-      if (!flag->default_text.empty()) usage += " (default " + Quote(flag->default_text) + ")";
+      if (!flag->default_text.empty()) usage += " (default " + sys::Quote(flag->default_text) + ")";
     } else if (flag->default_on) {
       usage += " (default true)";
     }

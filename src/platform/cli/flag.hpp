@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "sys/result.hpp"
+
 namespace cli {
 
 enum class FlagKind { kText, kSwitch };
@@ -70,9 +72,9 @@ class FlagSet {
   std::vector<const Flag*> Sorted() const;
 
   // Parses `words`: flags are stored in their variables, other words go to
-  // `positional` in order ("--" ends the flags). Returns the error message
-  // of the first bad flag word.
-  std::optional<std::string> Parse(const std::vector<std::string>& words, std::vector<std::string>& positional) const;
+  // `positional` in order ("--" ends the flags). Fails with the message of
+  // the first bad flag word.
+  sys::Status Parse(const std::vector<std::string>& words, std::vector<std::string>& positional) const;
 
   // The aligned flag lines of a help text, each ending in "\n".
   std::string Usages() const;

@@ -23,28 +23,28 @@ struct NodeDeleter {
 
 }  // namespace
 
-Result<Renderer> Renderer::Make(std::string_view style_name) {
-  Result<Style> style = LoadStyle(style_name);
-  if (!style) return Result<Renderer>::Fail(style.error);
-  return Result<Renderer>::Ok(Renderer(std::move(*style.value)));
+sys::Result<Renderer> Renderer::Make(std::string_view style_name) {
+  sys::Result<Style> style = LoadStyle(style_name);
+  if (!style) return sys::Error{style.error()};
+  return Renderer(*std::move(style));
 }
 
-Result<std::string> Renderer::Render(std::string_view markdown) const {
+sys::Result<std::string> Renderer::Render(std::string_view markdown) const {
   cmark_gfm_core_extensions_ensure_registered();
   std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT | CMARK_OPT_VALIDATE_UTF8));
-  if (!parser) return Result<std::string>::Fail("markdown: cannot make a parser");
+  if (!parser) return sys::Error{"markdown: cannot make a parser"};
   for (const char* name : kExtensions) {
     cmark_syntax_extension* extension = cmark_find_syntax_extension(name);
     if (!extension || !cmark_parser_attach_syntax_extension(parser.get(), extension)) {
-      return Result<std::string>::Fail(std::string("markdown: the ") + name + " extension is missing");
+      return sys::Error{std::string("markdown: the ") + name + " extension is missing"};
     }
   }
   cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
   std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
-  if (!document) return Result<std::string>::Fail("markdown: the document cannot be parsed");
+  if (!document) return sys::Error{"markdown: the document cannot be parsed"};
 
   std::string out = LayoutDocument(document.get(), style_);
-  return Result<std::string>::Ok(std::move(out));
+  return out;
 }
 
 }  // namespace markdown

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "markdown/result.hpp"
 #include "markdown/style.hpp"
+#include "sys/result.hpp"
 
 namespace markdown {
 
@@ -20,10 +20,10 @@ class Renderer {
 
   // A renderer in the style called `style_name` (see LoadStyle); the error
   // text when that style cannot be had.
-  static Result<Renderer> Make(std::string_view style_name);
+  static sys::Result<Renderer> Make(std::string_view style_name);
 
   // The rendered document; an error only when the text cannot be parsed.
-  Result<std::string> Render(std::string_view markdown) const;
+  sys::Result<std::string> Render(std::string_view markdown) const;
 
   const Style& style() const { return style_; }
 

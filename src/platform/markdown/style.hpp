@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "markdown/result.hpp"
+#include "sys/result.hpp"
 
 namespace markdown {
 
@@ -27,12 +27,12 @@ struct Style {
 // "margin" and "wrap_width" (whole numbers) and "bullet", "task_checked" and
 // "task_unchecked" (texts). Any other member, a wrong type or a value out of
 // range is an error.
-Result<Style> ParseStyle(std::string_view json_text);
+sys::Result<Style> ParseStyle(std::string_view json_text);
 
 // The style called `name`: the style file at path `name` (relative to the
 // working directory) when one exists, else the built-in style of that name.
 // A file that cannot be read or is not a valid style is an error, and so is a
 // name that is neither a file nor a built-in style.
-Result<Style> LoadStyle(std::string_view name);
+sys::Result<Style> LoadStyle(std::string_view name);
 
 }  // namespace markdown

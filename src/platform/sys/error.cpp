@@ -20,4 +20,8 @@ std::string PathError(std::string_view op, std::string_view path, int errnum) {
   return text;
 }
 
+Error PathFailure(std::string_view op, std::string_view path, int errnum) {
+  return Error{PathError(op, path, errnum), errnum};
+}
+
 }  // namespace sys

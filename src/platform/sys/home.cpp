@@ -6,18 +6,18 @@
 
 namespace sys {
 
-std::optional<std::string> Home() {
+Result<std::string> Home() {
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') {
-    return std::nullopt;
+    return Error{kHomeUndefined};
   }
   return std::string(home);
 }
 
 std::string HomeOrFatal() {
-  std::optional<std::string> home = Home();
-  if (!home) Fatal(kHomeUndefined);
-  return *home;
+  Result<std::string> home = Home();
+  if (!home) Fatal(home.error());
+  return *std::move(home);
 }
 
 }  // namespace sys

@@ -73,7 +73,6 @@ void RestoreTerminal() {
 
 void ExitRestoringTerminal(int status) {
   RestoreTerminal();
-  std::fflush(stdout);
   std::_Exit(status);
 }
 

@@ -12,9 +12,11 @@
 namespace sys {
 
 // The error side of a Result, so that `return sys::Error{text};` reads as what
-// it is whatever the value type.
+// it is whatever the value type. `code` keeps the error number of a failed
+// system request, for callers that decide by the cause (0 when there is none).
 struct Error {
   std::string text;
+  int code = 0;
 };
 
 template <typename T>
@@ -50,6 +52,8 @@ class [[nodiscard]] Result {
     static const std::string kNone;
     return ok() ? kNone : std::get<1>(state_).text;
   }
+  // The error number behind the failure; 0 on success or when there is none.
+  int error_code() const { return ok() ? 0 : std::get<1>(state_).code; }
 
  private:
   std::variant<T, Error> state_;
@@ -60,14 +64,17 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error.text)), failed_(true) {}  // NOLINT: implicit on purpose
+  Result(Error error)
+      : error_(std::move(error.text)), code_(error.code), failed_(true) {}  // NOLINT: implicit on purpose
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
   const std::string& error() const { return error_; }
+  int error_code() const { return code_; }
 
  private:
   std::string error_;
+  int code_ = 0;
   bool failed_ = false;
 };
 

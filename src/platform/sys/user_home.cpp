@@ -63,35 +63,32 @@ std::optional<std::string> PasswdHome(std::string_view line) {
   return std::string(fields[5]);
 }
 
-HomeLookup Success(std::string home) { return HomeLookup{std::move(home), {}}; }
-HomeLookup Failure(std::string error) { return HomeLookup{{}, std::move(error)}; }
-
 }  // namespace
 
-HomeLookup LookUpUserHome() {
-  if (std::optional<std::string> home = Home()) return Success(*home);
+Result<std::string> LookUpUserHome() {
+  if (Result<std::string> home = Home()) return home;
 
   Output passwd = Run({"getent", "passwd", std::to_string(::getuid())});
   if (!passwd.not_installed) {
-    if (!passwd.error.empty()) return Failure(passwd.error);
+    if (!passwd.error.empty()) return Error{passwd.error};
     std::string_view line = Trim(passwd.out);
     if (!line.empty()) {
-      if (std::optional<std::string> home = PasswdHome(line)) return Success(*home);
+      if (std::optional<std::string> home = PasswdHome(line)) return *std::move(home);
     }
   }
 
   Output shell = Run({"sh", "-c", "cd && pwd"});
-  if (!shell.error.empty()) return Failure(shell.error);
+  if (!shell.error.empty()) return Error{shell.error};
   std::string_view home = Trim(shell.out);
-  if (home.empty()) return Failure("blank output when reading home directory");
-  return Success(std::string(home));
+  if (home.empty()) return Error{"blank output when reading home directory"};
+  return std::string(home);
 }
 
-HomeLookup UserHome() {
+Result<std::string> UserHome() {
   static std::optional<std::string> kept;
-  if (kept) return Success(*kept);
-  HomeLookup lookup = LookUpUserHome();
-  if (lookup.ok()) kept = lookup.home;
+  if (kept) return *kept;
+  Result<std::string> lookup = LookUpUserHome();
+  if (lookup) kept = *lookup;
   return lookup;
 }
 

@@ -5,19 +5,15 @@
 
 #include <string>
 
+#include "sys/result.hpp"
+
 namespace sys {
 
-struct HomeLookup {
-  std::string home;   // when the lookup succeeded
-  std::string error;  // the failure's text; empty on success
-  bool ok() const { return error.empty(); }
-};
-
-// The lookup above. Its first success is kept and returned by every later
-// call of this process.
-HomeLookup UserHome();
+// The lookup above: the home directory, or the failure's text. Its first
+// success is kept and returned by every later call of this process.
+Result<std::string> UserHome();
 
 // One lookup, nothing kept.
-HomeLookup LookUpUserHome();
+Result<std::string> LookUpUserHome();
 
 }  // namespace sys

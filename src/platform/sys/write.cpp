@@ -25,4 +25,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+void WriteStdout(std::string_view text) { WriteAll(STDOUT_FILENO, text); }
+
 }  // namespace sys

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <thread>
@@ -75,7 +74,6 @@ void Loop::RestoreForExit() {
 
 void Loop::Emit(std::string_view bytes) {
   if (bytes.empty()) return;
-  std::fflush(stdout);  // keep order with text a step printed through stdio
   sys::WriteAll(options_.output_fd, bytes);
 }
 

@@ -1,7 +1,6 @@
 #include "term/program.hpp"
 
-#include <cstdio>
-
+#include "sys/write.hpp"
 #include "term/loop.hpp"
 
 namespace term {
@@ -16,8 +15,7 @@ void Print(std::string_view text) {
     run->PrintBelow(text);
     return;
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  sys::WriteStdout(text);
 }
 
 }  // namespace term

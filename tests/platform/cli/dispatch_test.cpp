@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/command.hpp"
@@ -43,11 +44,14 @@ struct Tree {
     };
   }
 
-  cli::Outcome Run(const std::vector<std::string>& args) {
+  sys::Result<int> Run(const std::vector<std::string>& args) {
     const cli::Streams io{[this](std::string_view t) { out += t; }, [this](std::string_view t) { err += t; }};
     return root.Execute(args, io);
   }
 };
+
+// The exit status of a run: a command-line error ends with 1.
+int StatusOf(const sys::Result<int>& outcome) { return outcome ? *outcome : 1; }
 
 // What one command line should do.
 struct Case {
@@ -128,10 +132,10 @@ TEST(Dispatch, FindsCommandAndParsesFlags) {
   };
   for (const Case& c : cases) {
     Tree tree;
-    const cli::Outcome outcome = tree.Run(c.args);
+    const sys::Result<int> outcome = tree.Run(c.args);
     SCOPED_TRACE(Join(c.args));
-    EXPECT_EQ(outcome.error.value_or(""), c.error);
-    EXPECT_EQ(outcome.status, c.error.empty() ? 0 : 1);
+    EXPECT_EQ(outcome.error(), c.error);
+    EXPECT_EQ(StatusOf(outcome), c.error.empty() ? 0 : 1);
     EXPECT_EQ(tree.ran, c.ran);
     EXPECT_EQ(tree.startups, c.ran.empty() ? 0 : 1);
     if (!c.ran.empty()) {
@@ -154,7 +158,7 @@ TEST(Dispatch, FindsCommandAndParsesFlags) {
 
 TEST(Dispatch, ActionGetsTheWordsLeftAfterFlags) {
   Tree tree;
-  tree.Run({"--config", "f", "add", "one", "--config=g", "two", "--", "-t", "--x"});
+  std::ignore = tree.Run({"--config", "f", "add", "one", "--config=g", "two", "--", "-t", "--x"});
   EXPECT_EQ(tree.ran, "add");
   EXPECT_EQ(tree.ran_args, (std::vector<std::string>{"one", "two", "-t", "--x"}));
   EXPECT_EQ(tree.config, "g");
@@ -163,7 +167,7 @@ TEST(Dispatch, ActionGetsTheWordsLeftAfterFlags) {
 TEST(Dispatch, ErrorsGoToStandardErrorWithTheirFollowUp) {
   {
     Tree tree;
-    tree.Run({"lo"});
+    std::ignore = tree.Run({"lo"});
     EXPECT_EQ(tree.err,
               "Error: unknown command \"lo\" for \"vrek\"\n\nDid you mean this?\n\tload\n\n"
               "Run 'vrek --help' for usage.\n");
@@ -171,7 +175,7 @@ TEST(Dispatch, ErrorsGoToStandardErrorWithTheirFollowUp) {
   {
     // A flag error is followed by the usage block of the command found.
     Tree tree;
-    tree.Run({"add", "-t"});
+    std::ignore = tree.Run({"add", "-t"});
     EXPECT_EQ(tree.err, "Error: unknown shorthand flag: 't' in -t\n" + tree.add.UsageText() + "\n");
   }
 }
@@ -193,9 +197,9 @@ TEST(Dispatch, HelpCommandRunsTheStartupStep) {
   for (const HelpCase& c : cases) {
     SCOPED_TRACE(Join(c.args));
     Tree tree;
-    const cli::Outcome outcome = tree.Run(c.args);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_FALSE(outcome.error);
+    const sys::Result<int> outcome = tree.Run(c.args);
+    EXPECT_EQ(StatusOf(outcome), 0);
+    EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(tree.startups, 1);
     EXPECT_EQ(tree.ran, "");
     if (c.help_of.empty()) {
@@ -218,9 +222,9 @@ TEST(Dispatch, ActionStatusIsTheRunsStatus) {
   cli::Command fail{"fail", "Fails.", "", [](const auto&, const auto&) { return 3; }};
   root.AddCommand(fail);
   const cli::Streams quiet{[](std::string_view) {}, [](std::string_view) {}};
-  const cli::Outcome outcome = root.Execute({"fail"}, quiet);
-  EXPECT_EQ(outcome.status, 3);
-  EXPECT_FALSE(outcome.error);
+  const sys::Result<int> outcome = root.Execute({"fail"}, quiet);
+  EXPECT_EQ(StatusOf(outcome), 3);
+  EXPECT_TRUE(outcome.ok());
 }
 
 TEST(Dispatch, AnyArgumentBytesAreSafe) {
@@ -238,14 +242,14 @@ TEST(Dispatch, AnyArgumentBytesAreSafe) {
   };
   for (const auto& args : lines) {
     Tree tree;
-    tree.Run(args);
+    std::ignore = tree.Run(args);
   }
   Tree tree;
-  EXPECT_EQ(tree.Run({"\xff\xfe"}).error.value_or(""), R"(unknown command "\xff\xfe" for "vrek")");
+  EXPECT_EQ(tree.Run({"\xff\xfe"}).error(), R"(unknown command "\xff\xfe" for "vrek")");
   Tree tree2;
-  EXPECT_EQ(tree2.Run({"-\xc3\xa9"}).error.value_or(""), "unknown shorthand flag: '\xc3\x83' in -\xc3\xa9");
+  EXPECT_EQ(tree2.Run({"-\xc3\xa9"}).error(), "unknown shorthand flag: '\xc3\x83' in -\xc3\xa9");
   Tree tree3;
-  tree3.Run({"help", "\xff", "x`"});
+  std::ignore = tree3.Run({"help", "\xff", "x`"});
   EXPECT_EQ(tree3.err.substr(0, tree3.err.find('\n')), R"(Unknown help topic ["\xff" "x`"])");
 }
 

@@ -81,11 +81,11 @@ TEST(Flags, ParsesEachForm) {
   for (const Case& c : cases) {
     Flags flags;
     std::vector<std::string> positional;
-    const auto error = flags.set.Parse(c.words, positional);
+    const sys::Status parsed = flags.set.Parse(c.words, positional);
     std::string line;
     for (const auto& w : c.words) line += "[" + w + "]";
     SCOPED_TRACE(line);
-    EXPECT_EQ(error.value_or(""), c.error);
+    EXPECT_EQ(parsed.error(), c.error);
     EXPECT_EQ(flags.name, c.name);
     EXPECT_EQ(flags.verbose, c.verbose);
     if (c.error.empty()) {

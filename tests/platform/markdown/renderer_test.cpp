@@ -13,9 +13,9 @@ namespace {
 // The built-in style, whatever files the working directory holds.
 std::string Render(const std::string& text) {
   markdown::Renderer renderer{markdown::Style{}};
-  markdown::Result<std::string> out = renderer.Render(text);
-  EXPECT_TRUE(out) << out.error;
-  return out.value.value_or("");
+  sys::Result<std::string> out = renderer.Render(text);
+  EXPECT_TRUE(out) << out.error();
+  return out ? *out : std::string();
 }
 
 // A rendered document: an empty line, the lines, an empty line.

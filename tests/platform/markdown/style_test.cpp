@@ -31,9 +31,9 @@ class StyleLookupTest : public ::testing::Test {
 };
 
 TEST_F(StyleLookupTest, WithoutAFileTheBuiltInPlainStyleIsUsed) {
-  markdown::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
-  ASSERT_TRUE(made) << made.error;
-  const markdown::Style& style = made.value->style();
+  sys::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
+  ASSERT_TRUE(made) << made.error();
+  const markdown::Style& style = made->style();
   EXPECT_EQ(style.margin, 2);
   EXPECT_EQ(style.wrap_width, 80);
   EXPECT_EQ(style.bullet, "\u2022 ");
@@ -43,53 +43,52 @@ TEST_F(StyleLookupTest, WithoutAFileTheBuiltInPlainStyleIsUsed) {
 
 TEST_F(StyleLookupTest, AStyleFileNamedNottyOverridesTheBuiltInStyle) {
   WriteFile("notty", R"({"margin": 4, "wrap_width": 20, "bullet": "- ", "task_checked": "(x) "})");
-  markdown::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
-  ASSERT_TRUE(made) << made.error;
-  markdown::Result<std::string> out =
-      made.value->Render("one two three four five six\n\n- item\n- [x] done\n- [ ] open");
-  ASSERT_TRUE(out) << out.error;
-  EXPECT_EQ(*out.value, "\n    one two\n    three four\n    five six\n\n    - item\n    (x) done\n    [ ] open\n\n");
+  sys::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
+  ASSERT_TRUE(made) << made.error();
+  sys::Result<std::string> out = made->Render("one two three four five six\n\n- item\n- [x] done\n- [ ] open");
+  ASSERT_TRUE(out) << out.error();
+  EXPECT_EQ(*out, "\n    one two\n    three four\n    five six\n\n    - item\n    (x) done\n    [ ] open\n\n");
 }
 
 TEST_F(StyleLookupTest, AFolderNamedNottyCannotBeRead) {
   MakeDirs("notty");
-  markdown::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
+  sys::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
   EXPECT_FALSE(made);
-  EXPECT_EQ(made.error, "read notty: is a directory");
+  EXPECT_EQ(made.error(), "read notty: is a directory");
 }
 
 TEST_F(StyleLookupTest, AnInvalidStyleFileIsAnError) {
   WriteFile("notty", "margin: 2\n");
-  markdown::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
+  sys::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
   EXPECT_FALSE(made);
-  EXPECT_EQ(made.error, "style notty: not valid JSON");
+  EXPECT_EQ(made.error(), "style notty: not valid JSON");
 
   WriteFile("notty", R"({"margin": "wide"})");
   made = markdown::Renderer::Make("notty");
   EXPECT_FALSE(made);
-  EXPECT_EQ(made.error, "style notty: \"margin\" must be a whole number from 0 to 1000");
+  EXPECT_EQ(made.error(), "style notty: \"margin\" must be a whole number from 0 to 1000");
 }
 
 TEST_F(StyleLookupTest, APipeNamedNottyIsRefusedWithoutWaitingForAWriter) {
   ASSERT_EQ(::mkfifo("notty", 0600), 0);
-  markdown::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
+  sys::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
   EXPECT_FALSE(made);
-  EXPECT_EQ(made.error, "style notty: not a regular file");
+  EXPECT_EQ(made.error(), "read notty: not a regular file");
 }
 
 TEST_F(StyleLookupTest, AnUnreadableStyleFileIsAnError) {
   if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
   WriteFile("notty", "{}");
   ASSERT_EQ(::chmod("notty", 0), 0);
-  markdown::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
+  sys::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
   EXPECT_FALSE(made);
-  EXPECT_EQ(made.error, "open notty: permission denied");
+  EXPECT_EQ(made.error(), "open notty: permission denied");
 }
 
 TEST_F(StyleLookupTest, AnUnknownNameWithoutAFileIsAnError) {
-  markdown::Result<markdown::Renderer> made = markdown::Renderer::Make("fancy");
+  sys::Result<markdown::Renderer> made = markdown::Renderer::Make("fancy");
   EXPECT_FALSE(made);
-  EXPECT_EQ(made.error, "no style file or built-in style named \"fancy\"");
+  EXPECT_EQ(made.error(), "no style file or built-in style named \"fancy\"");
 }
 
 TEST(ParseStyleTest, AcceptsOnlyKnownSettingsWithSoundValues) {
@@ -112,9 +111,9 @@ TEST(ParseStyleTest, AcceptsOnlyKnownSettingsWithSoundValues) {
       {R"({"bullet": "12345678901234567"})", "\"bullet\" must be at most 16 columns wide"},
   };
   for (const Case& c : cases) {
-    markdown::Result<markdown::Style> style = markdown::ParseStyle(c.json);
-    EXPECT_EQ(style.error, c.error) << c.json;
-    EXPECT_EQ(style.value.has_value(), std::string(c.error).empty()) << c.json;
+    sys::Result<markdown::Style> style = markdown::ParseStyle(c.json);
+    EXPECT_EQ(style.error(), c.error) << c.json;
+    EXPECT_EQ(style.ok(), std::string(c.error).empty()) << c.json;
   }
 }
 

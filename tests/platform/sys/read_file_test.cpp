@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
 
@@ -21,33 +23,74 @@ TEST(ReadWholeFileTest, ReadsEveryByteOfAFileLargerThanOneRead) {
   std::string content;
   for (int i = 0; content.size() < 100000; ++i) content += std::to_string(i) + '\0';
   WriteFile(dir / "big", content);
-  std::string error = "untouched";
-  EXPECT_EQ(sys::ReadWholeFile(dir / "big", &error), content);
-  EXPECT_EQ(error, "untouched");
-  EXPECT_EQ(sys::ReadWholeFile(dir / "big"), content);
+  sys::Result<std::string> read = sys::ReadWholeFile(dir / "big");
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(*read, content);
+  EXPECT_EQ(read.error(), "");
+
+  // Up to the bound exactly, and through a link.
+  std::filesystem::create_symlink(dir / "big", dir / "link");
+  read = sys::ReadWholeFile(dir / "link", content.size());
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(*read, content);
 }
 
 TEST(ReadWholeFileTest, NamesTheStepThatFailed) {
   TempDir dir;
-  std::string error;
-  EXPECT_EQ(sys::ReadWholeFile(dir / "missing", &error), std::nullopt);
-  EXPECT_EQ(error, "open " + dir / "missing" + ": no such file or directory");
-  EXPECT_EQ(sys::ReadWholeFile(dir.path(), &error), std::nullopt);
-  EXPECT_EQ(error, "read " + dir.path() + ": is a directory");
-  EXPECT_EQ(sys::ReadWholeFile(dir / "missing"), std::nullopt);  // no error text wanted
+  sys::Result<std::string> read = sys::ReadWholeFile(dir / "missing");
+  EXPECT_FALSE(read);
+  EXPECT_EQ(read.error(), "open " + dir / "missing" + ": no such file or directory");
 }
 
-TEST(ReadWholeFileTest, ANamedPipeWithoutAWriterReadsAsEmptyAtOnce) {
-  TempDir dir;
-  const std::string pipe = dir / "pipe";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  auto read = std::async(std::launch::async, [&] { return sys::ReadWholeFile(pipe); });
-  if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-    // Still waiting for a writer: be one, so that the reader ends.
-    ::close(::open(pipe.c_str(), O_WRONLY));
-    FAIL() << "reading a named pipe waited for a writer";
+// Runs `read` with a time limit, so that a reader that blocks fails the test
+// instead of hanging it; `unblock` then ends the wait.
+sys::Result<std::string> WithinSeconds(const std::function<sys::Result<std::string>()>& read,
+                                       const std::function<void()>& unblock) {
+  auto running = std::async(std::launch::async, read);
+  if (running.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    unblock();
+    ADD_FAILURE() << "the read waited";
   }
-  EXPECT_EQ(read.get(), "");
+  return running.get();
+}
+
+TEST(ReadWholeFileTest, RefusesAnythingButARegularFileOfBoundedSize) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string held_fifo = dir / "held";
+  ASSERT_EQ(::mkfifo(held_fifo.c_str(), 0600), 0);
+  // A writer that holds the pipe open and never writes.
+  const int reader_end = ::open(held_fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int writer = ::open(held_fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  WriteFile(dir / "large", std::string(1001, 'x'));
+  std::filesystem::create_directory(dir / "folder");
+
+  struct Case {
+    std::string path;
+    std::size_t bound;
+    std::string error;
+  } cases[] = {
+      {fifo, sys::kMaxFileBytes, "read " + fifo + ": not a regular file"},
+      {held_fifo, sys::kMaxFileBytes, "read " + held_fifo + ": not a regular file"},
+      {"/dev/zero", sys::kMaxFileBytes, "read /dev/zero: not a regular file"},
+      {dir / "zero", sys::kMaxFileBytes, "read " + dir / "zero" + ": not a regular file"},
+      {dir / "folder", sys::kMaxFileBytes, "read " + dir / "folder" + ": is a directory"},
+      {dir / "large", 1000, "read " + dir / "large" + ": file too large"},
+      // Its size says 0, yet it reads on: the bound holds for what is read.
+      {"/proc/self/status", 10, "read /proc/self/status: file too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    sys::Result<std::string> read = WithinSeconds([&] { return sys::ReadWholeFile(c.path, c.bound); },
+                                                  [&] { ::close(::open(c.path.c_str(), O_WRONLY | O_NONBLOCK)); });
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.error(), c.error);
+  }
+  ::close(writer);
+  ::close(reader_end);
 }
 
 }  // namespace

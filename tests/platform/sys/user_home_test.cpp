@@ -30,18 +30,18 @@ class FakePrograms {
 
 TEST(UserHomeTest, HomeVariableComesFirst) {
   ScopedEnv home("HOME", "/from/home");
-  sys::HomeLookup lookup = sys::LookUpUserHome();
-  ASSERT_TRUE(lookup.ok()) << lookup.error;
-  EXPECT_EQ(lookup.home, "/from/home");
+  sys::Result<std::string> lookup = sys::LookUpUserHome();
+  ASSERT_TRUE(lookup.ok()) << lookup.error();
+  EXPECT_EQ(*lookup, "/from/home");
 }
 
 TEST(UserHomeTest, UserDatabaseGivesTheSixthField) {
   FakePrograms programs;
   programs.Add("getent", "echo \"  u:x:1:1:gecos:/h/$1/$2:/bin/sh  \"");
   programs.Add("sh", "echo /from/sh");
-  sys::HomeLookup lookup = sys::LookUpUserHome();
-  ASSERT_TRUE(lookup.ok()) << lookup.error;
-  EXPECT_EQ(lookup.home, "/h/passwd/" + std::to_string(::getuid()));
+  sys::Result<std::string> lookup = sys::LookUpUserHome();
+  ASSERT_TRUE(lookup.ok()) << lookup.error();
+  EXPECT_EQ(*lookup, "/h/passwd/" + std::to_string(::getuid()));
 }
 
 TEST(UserHomeTest, ShellIsAskedWhenTheDatabaseHasNoAnswer) {
@@ -55,9 +55,9 @@ TEST(UserHomeTest, ShellIsAskedWhenTheDatabaseHasNoAnswer) {
     FakePrograms programs;
     if (c.getent != nullptr) programs.Add("getent", c.getent);
     programs.Add("sh", "printf '  /from/sh\\n\\n'");
-    sys::HomeLookup lookup = sys::LookUpUserHome();
-    ASSERT_TRUE(lookup.ok()) << lookup.error;
-    EXPECT_EQ(lookup.home, "/from/sh");
+    sys::Result<std::string> lookup = sys::LookUpUserHome();
+    ASSERT_TRUE(lookup.ok()) << lookup.error();
+    EXPECT_EQ(*lookup, "/from/sh");
   }
 }
 
@@ -66,27 +66,27 @@ TEST(UserHomeTest, FailuresGiveTheirText) {
     FakePrograms programs;  // a failing database lookup is the answer: no shell
     programs.Add("getent", "exit 2");
     programs.Add("sh", "echo /from/sh");
-    EXPECT_EQ(sys::LookUpUserHome().error, "getent: exit status 2");
+    EXPECT_EQ(sys::LookUpUserHome().error(), "getent: exit status 2");
   }
   {
     FakePrograms programs;  // present but not runnable
     programs.Add("getent", "echo u:x:1:1::/h:/bin/sh", 0644);
     programs.Add("sh", "echo /from/sh");
-    EXPECT_EQ(sys::LookUpUserHome().error, "getent: permission denied");
+    EXPECT_EQ(sys::LookUpUserHome().error(), "getent: permission denied");
   }
   {
     FakePrograms programs;
     programs.Add("sh", "exit 1");
-    EXPECT_EQ(sys::LookUpUserHome().error, "sh: exit status 1");
+    EXPECT_EQ(sys::LookUpUserHome().error(), "sh: exit status 1");
   }
   {
     FakePrograms programs;
     programs.Add("sh", "echo");
-    EXPECT_EQ(sys::LookUpUserHome().error, "blank output when reading home directory");
+    EXPECT_EQ(sys::LookUpUserHome().error(), "blank output when reading home directory");
   }
   {
     FakePrograms programs;  // neither program exists
-    EXPECT_EQ(sys::LookUpUserHome().error, "sh: no such file or directory");
+    EXPECT_EQ(sys::LookUpUserHome().error(), "sh: no such file or directory");
   }
 }
 
@@ -98,10 +98,10 @@ TEST(UserHomeTest, FirstSuccessIsKept) {
   }
   {
     ScopedEnv home("HOME", "/first");
-    EXPECT_EQ(sys::UserHome().home, "/first");
+    EXPECT_EQ(*sys::UserHome(), "/first");
   }
   ScopedEnv home("HOME", "/second");
-  EXPECT_EQ(sys::UserHome().home, "/first");
+  EXPECT_EQ(*sys::UserHome(), "/first");
 }
 
 }  // namespace

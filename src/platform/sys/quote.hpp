@@ -1,12 +1,13 @@
 #pragma once
-// Quoting user words for messages, so that any bytes a user typed come out
-// readable and harmless on a terminal.
+// Quoting outside text for messages (words a user typed, names read from a
+// file), so that any bytes in it come out readable and harmless on a
+// terminal.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace sys {
 
 // A double-quoted text with backslash escapes: \" and \\, the named escapes
 // \a \b \f \n \r \t \v, \xNN for other control bytes and for every byte that
@@ -25,4 +26,4 @@ std::string QuoteBackList(const std::vector<std::string>& words);
 // the same escapes as Quote (a single quote is escaped, a double quote not).
 std::string QuoteByte(unsigned char byte);
 
-}  // namespace cli
+}  // namespace sys

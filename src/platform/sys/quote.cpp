@@ -1,10 +1,10 @@
-#include "cli/quote.hpp"
+#include "sys/quote.hpp"
 
 #include <utf8proc.h>
 
 #include "sys/utf8.hpp"
 
-namespace cli {
+namespace sys {
 
 namespace {
 
@@ -79,11 +79,11 @@ void AppendCharacter(std::string& out, char32_t code, std::string_view raw, char
       break;
   }
   if (code < 0x20 || code == 0x7F) {
-    sys::AppendHexEscape(out, "\\x", code, 2);
+    AppendHexEscape(out, "\\x", code, 2);
   } else if (code < 0x10000) {
-    sys::AppendHexEscape(out, "\\u", code, 4);
+    AppendHexEscape(out, "\\u", code, 4);
   } else {
-    sys::AppendHexEscape(out, "\\U", code, 8);
+    AppendHexEscape(out, "\\U", code, 8);
   }
 }
 
@@ -95,9 +95,9 @@ std::string Quote(std::string_view word) {
   out += '"';
   for (std::size_t at = 0; at < word.size();) {
     char32_t code = 0;
-    const std::size_t length = sys::DecodeUtf8(word, at, code);
+    const std::size_t length = DecodeUtf8(word, at, code);
     if (length == 0) {
-      sys::AppendHexEscape(out, "\\x", static_cast<unsigned char>(word[at]), 2);
+      AppendHexEscape(out, "\\x", static_cast<unsigned char>(word[at]), 2);
       ++at;
       continue;
     }
@@ -111,7 +111,7 @@ std::string Quote(std::string_view word) {
 std::string QuoteBack(std::string_view word) {
   for (std::size_t at = 0; at < word.size();) {
     char32_t code = 0;
-    const std::size_t length = sys::DecodeUtf8(word, at, code);
+    const std::size_t length = DecodeUtf8(word, at, code);
     const bool control = (code < 0x20 && code != '\t') || (code >= 0x7F && code <= 0x9F);
     if (length == 0 || control || code == '`' || code == 0xFEFF) return Quote(word);
     at += length;
@@ -136,11 +136,11 @@ std::string QuoteBackList(const std::vector<std::string>& words) {
 
 std::string QuoteByte(unsigned char byte) {
   std::string raw;
-  sys::AppendUtf8(raw, byte);
+  AppendUtf8(raw, byte);
   std::string out = "'";
   AppendCharacter(out, byte, raw, '\'');
   out += '\'';
   return out;
 }
 
-}  // namespace cli
+}  // namespace sys
