@@ -7,6 +7,7 @@
 #include "cmd/rename.hpp"
 #include "cmd/to_file.hpp"
 #include "data/data.hpp"
+#include "sys/quote.hpp"
 #include "term/key.hpp"
 #include "term/program.hpp"
 
@@ -157,11 +158,13 @@ void configurator(const std::array<const widgets::TextInput*, 5>& inputs) {
   // never written. The empty name names the hosts directory itself, so it
   // takes the duplicate road below wherever that directory exists.
   if (!name.empty() && !usableName(name)) {
-    term::Print("\"" + name + "\" cannot be used as a file name\n");
+    term::Print(sys::Quote(name) + " cannot be used as a file name\n");
     cfgRename(details);
     return;
   }
-  if (!pathTaken(path)) {
+  // A status that can't be read counts as taken too: the rename dialog then
+  // tells why.
+  if (const sys::Result<bool> taken = pathTaken(path); taken.ok() && !*taken) {
     toFile(path, details);
     return;
   }

@@ -1,9 +1,6 @@
 #include "cmd/host_name.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
+#include "sys/fs.hpp"
 #include "sys/home.hpp"
 
 namespace cmd {
@@ -14,9 +11,6 @@ bool usableName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-bool pathTaken(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0 || errno != ENOENT;
-}
+sys::Result<bool> pathTaken(const std::string& path) { return sys::Exists(path, sys::Links::kDontFollow); }
 
 }  // namespace cmd

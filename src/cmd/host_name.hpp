@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "sys/result.hpp"
+
 namespace cmd {
 
 // <home>/.vrek/hosts/<name>, the name used unchanged. Ends the process when
@@ -14,8 +16,9 @@ std::string hostPath(std::string_view name);
 // not "." or "..", and without "/".
 bool usableName(std::string_view name);
 
-// Anything but "nothing exists there": an existing entry, or a status that
-// can't be read for another reason.
-bool pathTaken(const std::string& path);
+// Whether an entry exists at `path` (a link is not followed); the status
+// request's error when that cannot be told, such as a name too long for the
+// file system or a hosts path that is no directory.
+sys::Result<bool> pathTaken(const std::string& path);
 
 }  // namespace cmd

@@ -4,6 +4,7 @@
 
 #include "cmd/host_name.hpp"
 #include "cmd/to_file.hpp"
+#include "sys/error.hpp"
 #include "sys/linelog.hpp"
 #include "term/program.hpp"
 
@@ -18,10 +19,13 @@ std::string refusal(const std::string& name) {
   if (!usableName(name)) {
     return kUnusable;
   }
-  if (pathTaken(hostPath(name))) {
-    return kTaken;
+  // Only an entry that is there is "already exists"; a status that can't be
+  // read refuses the name for the reason the system gives.
+  const sys::Result<bool> taken = pathTaken(hostPath(name));
+  if (!taken) {
+    return "this name cannot be used: " + sys::Reason(taken.error_code());
   }
-  return "";
+  return *taken ? kTaken : "";
 }
 
 // ctrl+c's kind is its control code, as for every ctrl+<letter>.

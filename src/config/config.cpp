@@ -1,43 +1,11 @@
 #include "config/config.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "cfg/reader.hpp"
-#include "sys/error.hpp"
+#include "sys/fs.hpp"
 #include "sys/home.hpp"
 #include "sys/linelog.hpp"
 
 namespace config {
-
-namespace {
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Creates `path` and every missing directory on the way (mode 0755 less the
-// umask). An existing directory is fine. On failure, the text names the
-// element that could not be made: "mkdir <path>: <reason>".
-void MakeAllOrFatal(const std::string& path) {
-  if (IsDirectory(path)) return;
-  for (std::size_t i = 1; i <= path.size(); ++i) {
-    if (i < path.size() && (path[i] != '/' || path[i - 1] == '/')) continue;
-    std::string prefix = path.substr(0, i);
-    struct stat st;
-    if (::stat(prefix.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) continue;
-      sys::Fatal(sys::PathError("mkdir", prefix, ENOTDIR));
-    }
-    if (::mkdir(prefix.c_str(), 0755) != 0 && !(errno == EEXIST && IsDirectory(prefix))) {
-      sys::Fatal(sys::PathError("mkdir", prefix, errno));
-    }
-  }
-}
-
-}  // namespace
 
 void IsInit(const std::string& h, const std::string& s, const std::string& l, const std::string& cfgFile) {
   std::vector<std::string> values;
@@ -47,14 +15,14 @@ void IsInit(const std::string& h, const std::string& s, const std::string& l, co
 
   std::string home = sys::HomeOrFatal();
   // The root is made one level only, and only when nothing at all is there:
-  // a file in its place is left alone.
-  struct stat st;
-  if (::stat((home + "/.vrek").c_str(), &st) != 0 && errno == ENOENT) {
-    std::string root = home + "/.vrek/";
-    if (::mkdir(root.c_str(), 0755) != 0) sys::Fatal(sys::PathError("mkdir", root, errno));
+  // a file in its place is left alone, and so is a status that can't be read.
+  const sys::Result<bool> root_exists = sys::Exists(home + "/.vrek");
+  if (root_exists && !*root_exists) {
+    if (sys::Status made = sys::MakeDirectory(home + "/.vrek/"); !made) sys::Fatal(made.error());
   }
   for (const std::string& value : values) {
-    if (!value.empty()) MakeAllOrFatal(home + "/" + value);
+    if (value.empty()) continue;
+    if (sys::Status made = sys::MakeDirectories(home + "/" + value); !made) sys::Fatal(made.error());
   }
 }
 

@@ -1,23 +1,17 @@
 #include "logger/logger.hpp"
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <string>
 
-#include "sys/error.hpp"
+#include "sys/fs.hpp"
 #include "sys/home.hpp"
 #include "sys/linelog.hpp"
 
 namespace logger {
 
 bool Logger(std::string_view s) {
-  std::string path = sys::HomeOrFatal() + "/.vrek/logs/log";
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    sys::Fatal(sys::PathError("open", path, errno));
-  }
-  sys::SetLogSink(fd);
+  const sys::Result<int> log = sys::OpenForAppend(sys::HomeOrFatal() + "/.vrek/logs/log", 0666);
+  if (!log) sys::Fatal(log.error());
+  sys::SetLogSink(*log);
   sys::LogLine(s);
   return true;
 }

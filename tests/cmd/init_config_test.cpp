@@ -4,8 +4,11 @@
 
 #include "cmd/init_config.hpp"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -122,6 +125,34 @@ TEST(InitConfigTest, NoConfigurationMakesOnlyTheRoot) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(Tree(home.path()), std::set<std::string>{".vrek"});
+}
+
+TEST(InitConfigTest, AConfigurationFileThatIsNoRegularFileCountsAsNone) {
+  const struct {
+    std::string label;
+    bool named;  // given with --config rather than found
+  } cases[] = {{"zero", false}, {"zero", true}, {"fifo", false}, {"held fifo", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label + (c.named ? " by --config" : ""));
+    TempDir home;
+    const std::string path = home / ".vrek.json";
+    int writer = -1;
+    if (c.label == "zero") {
+      std::filesystem::create_symlink("/dev/zero", path);
+    } else {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      if (c.label == "held fifo") writer = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    std::vector<std::string> args = {"help"};
+    if (c.named) args = {"--config", path, "help"};
+    auto result = RunVrek(args, VrekEnv(home.path()));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    // Only the root is made, and nothing is logged.
+    EXPECT_TRUE(std::filesystem::is_directory(home / ".vrek"));
+    EXPECT_TRUE(std::filesystem::is_empty(home / ".vrek"));
+    if (writer >= 0) ::close(writer);
+  }
 }
 
 TEST(InitConfigTest, SearchOrder) {

@@ -1,12 +1,16 @@
 // `vrek load` from end to end, in a real terminal: the host chooser, the
 // viewer it opens, and how the process ends.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,6 +182,36 @@ TEST(LoadE2E, ChoosingADirectoryEndsWithStatusOne) {
   EXPECT_THAT(home.Log(),
               HasSubstr("[ERROR] unable to find this filepath: read " + home.HostsDir() + "/folder: is a directory\n"));
   EXPECT_TRUE(TerminalGivenBack(session));
+}
+
+TEST(LoadE2E, AProfileThatIsNoRegularFileOrTooLargeIsRefusedNotReadWithoutEnd) {
+  const struct {
+    std::string name;
+    std::string reason;
+  } cases[] = {{"fifo", "not a regular file"}, {"zero", "not a regular file"}, {"huge", "file too large"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    const std::string path = home.HostsDir() + "/" + c.name;
+    int writer = -1;
+    if (c.name == "fifo") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      // A writer that keeps the pipe open and never writes.
+      writer = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(writer, 0);
+    } else if (c.name == "zero") {
+      std::filesystem::create_symlink("/dev/zero", path);
+    } else {
+      WriteFile(path, std::string(16 * 1024 * 1024 + 1, ' '));
+    }
+    PtySession session(VrekArgv({"load"}), VrekEnv(home.path()));
+    ASSERT_TRUE(session.WaitFor(kHelp));
+    session.Send("\r");
+    EXPECT_EQ(session.Wait(), 1);
+    EXPECT_THAT(home.Log(), HasSubstr("[ERROR] unable to find this filepath: read " + path + ": " + c.reason + "\n"));
+    EXPECT_TRUE(TerminalGivenBack(session));
+    if (writer >= 0) ::close(writer);
+  }
 }
 
 TEST(LoadE2E, OutputThatIsNotATerminalEndsWithStatusOne) {

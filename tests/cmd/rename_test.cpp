@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,29 @@ TEST_F(RenameDialog, RefusesNamesThatAreTakenOrUnusable) {
   auto [done, command] = Press(state, KeyType::Enter);
   EXPECT_TRUE(term::IsQuit(command));
   EXPECT_EQ(testing_support::ReadFile(home_.HostsDir() + "/old2"), kDocument);
+}
+
+TEST_F(RenameDialog, AStatusThatCannotBeReadIsRefusedWithTheSystemsReason) {
+  // Two letters with 100 combining accents each: within the character limit,
+  // past the file system's 255 bytes.
+  std::string accented;
+  for (const char* letter : {"a", "e"}) {
+    accented += letter;
+    for (int i = 0; i < 100; ++i) accented += "\u0301";
+  }
+  rename state = Typed(accented);
+  ASSERT_EQ(state.textInput.Value(), accented);
+  auto [refused, command] = Press(state, KeyType::Enter);
+  EXPECT_FALSE(command);
+  EXPECT_EQ(refused.reason, "this name cannot be used: file name too long");
+
+  // A hosts path that is a plain file.
+  std::filesystem::remove_all(home_.HostsDir());
+  testing_support::WriteFile(home_.HostsDir(), "not a directory");
+  auto [left, quit] = Press(Typed("abc"), KeyType::Esc);
+  EXPECT_TRUE(term::IsQuit(quit));
+  EXPECT_EQ(left.reason, "nothing written: this name cannot be used: not a directory");
+  EXPECT_EQ(home_.Log().find("[WROTE]"), std::string::npos) << "nothing was written";
 }
 
 TEST(HostName, Usable) {

@@ -2,17 +2,23 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "data/profile.hpp"
+#include "support/process.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
+#include "sys/fs.hpp"
+#include "term/signals.hpp"
 
 namespace {
 
@@ -132,6 +138,33 @@ TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile)
   EXPECT_EQ(ReadFile(Host("prod")), "old profile");
   EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});
   EXPECT_THAT(home_.Log(), ::testing::EndsWith(" error writing to file: write " + Host("prod") + ": file too large\n"));
+}
+
+TEST_F(ToFileDeathTest, ANameTakenByAnotherWriterMeanwhileFailsAndIsLeftToIt) {
+  EXPECT_EXIT(
+      {
+        sys::SetAtomicFileSeamsForTest({false, [&] { WriteFile(Host("prod"), "the other profile"); }});
+        cmd::toFile(Host("prod"), kProfile);
+      },
+      ::testing::ExitedWithCode(1), "^$");
+  EXPECT_EQ(ReadFile(Host("prod")), "the other profile");
+  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});
+  EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + Host("prod") + "\n"));
+}
+
+// A screen's handler of an ending signal removes the named temporary file of
+// a write it cuts short; the unnamed one never has a name to leave.
+TEST_F(ToFileTest, ASignalThatEndsTheRunMidWriteLeavesNoTemporaryName) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    const int status = testing_support::SignalWhenHeld(SIGTERM, [&](const std::function<void()>& hold) {
+      term::InstallSignalHandlers(-1, -1, nullptr);
+      sys::SetAtomicFileSeamsForTest({named, hold});  // held with the document on disk, not yet in place
+      cmd::toFile(Host("prod"), kProfile);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{});
+  }
 }
 
 }  // namespace

@@ -85,6 +85,27 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment
   return result;
 }
 
+int SignalWhenHeld(int signal, const std::function<void(const std::function<void()>& hold)>& body) {
+  int ready[2];
+  if (::pipe(ready) != 0) throw std::runtime_error("pipe");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    body([&] {
+      [[maybe_unused]] ssize_t sent = ::write(ready[1], "x", 1);
+      for (;;) ::pause();
+    });
+    ::_exit(3);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  if (::read(ready[0], &byte, 1) == 1) ::kill(child, signal);  // else it ended without holding
+  ::close(ready[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
 Environment VrekEnv(const std::string& home, const std::map<std::string, std::optional<std::string>>& changes) {
   const char* path = std::getenv("PATH");
   Environment env = {{"HOME", home}, {"PATH", path ? path : "/usr/bin:/bin"}, {"TERM", "xterm"}};

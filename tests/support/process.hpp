@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program to its end with pipes for its three standard streams.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment
 // The environment a whole-program test gives vrek: HOME, PATH and TERM, then
 // `changes` (nullopt removes a variable).
 Environment VrekEnv(const std::string& home, const std::map<std::string, std::optional<std::string>>& changes = {});
+
+// Runs `body` in a child process and sends it `signal` once it calls the
+// `hold` it is given, which then waits for that signal. The child's wait
+// status; a child that returns from `body` instead ends with status 3.
+int SignalWhenHeld(int signal, const std::function<void(const std::function<void()>& hold)>& body);
 
 // Runs the built vrek with `args` (after the program name).
 ProcessResult RunVrek(const std::vector<std::string>& args, const Environment& env, const std::string& input = "");

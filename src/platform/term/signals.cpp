@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "sys/fs.hpp"
 #include "sys/write.hpp"
 #include "term/tty.hpp"
 
@@ -38,6 +39,7 @@ void MakePipe() { [[maybe_unused]] int result = ::pipe2(g_pipe, O_NONBLOCK | O_C
 
 void OnEnd(int sig) {
   int saved = errno;
+  sys::RemoveTemporaryOnSignal();
   RestoreOutermostTerminal();
   // The handler was installed to reset itself; the raised signal is taken
   // with its default effect once this handler returns.
