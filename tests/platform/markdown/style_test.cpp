@@ -117,4 +117,20 @@ TEST(ParseStyleTest, AcceptsOnlyKnownSettingsWithSoundValues) {
   }
 }
 
+TEST(ParseStyleTest, NamesFromTheFileAreQuotedSoThatNoByteActsOnTheTerminal) {
+  // A title change (ESC ] 0 ; ... BEL) and a screen clear (ESC [ 2 J).
+  const struct {
+    const char* json;
+    const char* error;
+  } cases[] = {
+      {"{\"\\u001b]0;owned\\u0007\": 1}", R"(unknown setting "\x1b]0;owned\a")"},
+      {"{\"\\u001b[2J\": 1}", R"(unknown setting "\x1b[2J")"},
+      {"{\"caf\u00e9 \\\"x\\\"\": 1}", "unknown setting \"caf\u00e9 \\\"x\\\"\""},
+  };
+  for (const auto& c : cases) {
+    const sys::Result<markdown::Style> style = markdown::ParseStyle(c.json);
+    EXPECT_EQ(style.error(), c.error) << c.json;
+  }
+}
+
 }  // namespace
