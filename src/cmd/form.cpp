@@ -165,7 +165,7 @@ void configurator(const std::array<const widgets::TextInput*, 5>& inputs) {
   // A status that can't be read counts as taken too: the rename dialog then
   // tells why.
   if (const sys::Result<bool> taken = pathTaken(path); taken.ok() && !*taken) {
-    toFile(path, details);
+    toFile(path, details, sys::Existing::kRefuse);
     return;
   }
   term::Print("duplicate config name\n");

@@ -90,6 +90,8 @@ void cfgRename(const data::HostDetails& c) {
   }
 }
 
-void renameCfg(const rename& state) { toFile(hostPath(state.textInput.Value()), state.conn); }
+// The name was found free when it was confirmed; another writer may take it
+// before the write, and must keep it.
+void renameCfg(const rename& state) { toFile(hostPath(state.textInput.Value()), state.conn, sys::Existing::kRefuse); }
 
 }  // namespace cmd

@@ -33,7 +33,8 @@ rename newRename(const data::HostDetails& c);
 // Runs the dialog to its end. A failed run is a fatal error.
 void cfgRename(const data::HostDetails& c);
 
-// Writes `conn` as <home>/.vrek/hosts/<typed name>.
+// Writes `conn` as <home>/.vrek/hosts/<typed name>, never over a file that is
+// there by then.
 void renameCfg(const rename& state);
 
 }  // namespace cmd

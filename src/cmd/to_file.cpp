@@ -10,13 +10,12 @@
 namespace cmd {
 
 // The document is put in place only once it is complete and on disk, so a
-// failure at any step leaves the old profile whole; a name that another
-// writer took in the meantime is never replaced.
-void toFile(const std::string& fp, const data::HostDetails& c) {
+// failure at any step leaves the old profile whole.
+void toFile(const std::string& fp, const data::HostDetails& c, sys::Existing existing) {
   logger::Logger("[WROTE] configuration file:" + c.DatabaseName + "::" + c.Hostname);
   const std::string unable = "unable to create file: " + fp;
 
-  sys::Result<sys::AtomicFile> file = sys::AtomicFile::Create(fp);
+  sys::Result<sys::AtomicFile> file = sys::AtomicFile::Create(fp, existing);
   if (!file) sys::Fatal(unable);
   if (sys::Status written = file->Write(data::EncodeProfile(c)); !written) {
     sys::Fatal("error writing to file: " + written.error());

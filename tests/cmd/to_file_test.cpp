@@ -140,16 +140,23 @@ TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile)
   EXPECT_THAT(home_.Log(), ::testing::EndsWith(" error writing to file: write " + Host("prod") + ": file too large\n"));
 }
 
+// A new profile's name, found free, taken by another writer before the
+// write starts or while it runs.
 TEST_F(ToFileDeathTest, ANameTakenByAnotherWriterMeanwhileFailsAndIsLeftToIt) {
-  EXPECT_EXIT(
-      {
-        sys::SetAtomicFileSeamsForTest({false, [&] { WriteFile(Host("prod"), "the other profile"); }});
-        cmd::toFile(Host("prod"), kProfile);
-      },
-      ::testing::ExitedWithCode(1), "^$");
-  EXPECT_EQ(ReadFile(Host("prod")), "the other profile");
-  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});
-  EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + Host("prod") + "\n"));
+  for (bool before : {true, false}) {
+    SCOPED_TRACE(before ? "taken before the write" : "taken during the write");
+    const std::string fp = Host(before ? "early" : "late");
+    EXPECT_EXIT(
+        {
+          if (before) WriteFile(fp, "the other profile");
+          sys::SetAtomicFileSeamsForTest({false, [&] { WriteFile(fp, "the other profile"); }});
+          cmd::toFile(fp, kProfile, sys::Existing::kRefuse);
+        },
+        ::testing::ExitedWithCode(1), "^$");
+    EXPECT_EQ(ReadFile(fp), "the other profile");
+    EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + fp + "\n"));
+  }
+  EXPECT_EQ(Names(home_.HostsDir()), (std::set<std::string>{"early", "late"}));
 }
 
 // A screen's handler of an ending signal removes the named temporary file of

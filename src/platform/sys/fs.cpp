@@ -88,6 +88,27 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The file that writing to `path` would really change: `path` itself unless
+// it is a symbolic link, else where the chain of links ends (which need not
+// exist yet). "open <path>: <reason>" for a loop or an unreadable link.
+Result<std::string> FollowLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n < 0) return PathFailure("open", path, errno);
+    // A link that grew between lstat and readlink, or an empty one, is no
+    // target to write to.
+    if (n == 0 || static_cast<std::size_t>(n) >= target.size()) return PathFailure("open", path, ENOENT);
+    target.resize(static_cast<std::size_t>(n));
+    // A relative link is resolved from the directory that holds the link.
+    at = target.front() == '/' ? target : DirectoryOf(at) + target;
+  }
+  return PathFailure("open", path, ELOOP);
+}
+
 }  // namespace
 
 Result<bool> Exists(const std::string& path, Links links) {
@@ -127,24 +148,6 @@ Result<int> OpenForAppend(const std::string& path, mode_t mode) {
   return fd;
 }
 
-Result<std::string> FollowLinks(const std::string& path) {
-  std::string at = path;
-  for (int hops = 0; hops < kMaxLinks; ++hops) {
-    struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
-    if (n < 0) return PathFailure("open", path, errno);
-    // A link that grew between lstat and readlink, or an empty one, is no
-    // target to write to.
-    if (n == 0 || static_cast<std::size_t>(n) >= target.size()) return PathFailure("open", path, ENOENT);
-    target.resize(static_cast<std::size_t>(n));
-    // A relative link is resolved from the directory that holds the link.
-    at = target.front() == '/' ? target : DirectoryOf(at) + target;
-  }
-  return PathFailure("open", path, ELOOP);
-}
-
 Result<Directory> Directory::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return PathFailure("open", path, errno);
@@ -175,12 +178,21 @@ Result<std::vector<std::string>> Directory::Names() {
   return names;
 }
 
-Result<AtomicFile> AtomicFile::Create(const std::string& path) {
+Result<AtomicFile> AtomicFile::Create(const std::string& path, Existing existing_file) {
   AtomicFile file;
   file.path_ = path;
-  Result<std::string> target = FollowLinks(path);
-  if (!target) return Error{target.error(), target.error_code()};
-  file.target_ = std::move(*target);
+  if (existing_file == Existing::kRefuse) {
+    // Nothing may be there, not even a link to follow; the link at the end
+    // refuses whatever appears there meanwhile.
+    const Result<bool> taken = Exists(path, Links::kDontFollow);
+    if (!taken) return PathFailure("open", path, taken.error_code());
+    if (*taken) return PathFailure("open", path, EEXIST);
+    file.target_ = path;
+  } else {
+    Result<std::string> target = FollowLinks(path);
+    if (!target) return Error{target.error(), target.error_code()};
+    file.target_ = std::move(*target);
+  }
   if (file.target_.empty() || file.target_.back() == '/') return PathFailure("open", path, EISDIR);
 
   // An existing target must be one this process may write, as an in-place

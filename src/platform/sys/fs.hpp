@@ -35,11 +35,6 @@ Status MakeDirectories(const std::string& path, mode_t mode = 0755);
 // <reason>".
 Result<int> OpenForAppend(const std::string& path, mode_t mode = 0666);
 
-// The file that writing to `path` would really change: `path` itself unless
-// it is a symbolic link, else where the chain of links ends (which need not
-// exist yet). "open <path>: <reason>" for a loop or an unreadable link.
-Result<std::string> FollowLinks(const std::string& path);
-
 // An open directory whose entry names can be read once.
 class Directory {
  public:
@@ -61,12 +56,18 @@ class Directory {
   int fd_;
 };
 
+// What writing a file does to a file already there.
+enum class Existing {
+  kReplace,  // replaced whole, keeping its permission bits; links followed
+  kRefuse,   // left alone: the write fails with the error number EEXIST
+};
+
 // A whole new content for the file at `path`, written aside and put in place
 // only once it is complete and on disk, so that a failure at any step leaves
 // the old file as it was and no temporary name behind.
 //
-// A symbolic link at `path` is followed and stays a link. An existing file is
-// replaced at once and keeps its permission bits. A new file gets mode 0600
+// With Existing::kReplace a symbolic link at `path` is followed and stays a
+// link, and an existing file is replaced at once. A new file gets mode 0600
 // less the umask, and is put in place only if its name is still free then: a
 // file that appeared there meanwhile is never replaced, and Commit fails with
 // the error number EEXIST.
@@ -76,9 +77,10 @@ class Directory {
 // RemoveTemporaryOnSignal removes if a signal ends the process first.
 class AtomicFile {
  public:
-  // Fails when the target cannot be written, is no regular file, or its
-  // directory takes no new file: "open <path>: <reason>".
-  static Result<AtomicFile> Create(const std::string& path);
+  // Fails when the target cannot be written, is no regular file, is there
+  // against `existing`, or its directory takes no new file: "open <path>:
+  // <reason>".
+  static Result<AtomicFile> Create(const std::string& path, Existing existing = Existing::kReplace);
 
   // Appends `bytes` to the new content: "write <path>: <reason>".
   Status Write(std::string_view bytes);

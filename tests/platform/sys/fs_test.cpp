@@ -136,6 +136,19 @@ TEST_P(AtomicFileTest, ASignalDuringTheWriteLeavesNoTemporaryName) {
   EXPECT_EQ(Names(dir_.path()), std::set<std::string>{});
 }
 
+TEST_P(AtomicFileTest, RefusingAnExistingFileLeavesItAndAnyLinkAlone) {
+  WriteFile(dir_ / "taken", "theirs");
+  fs::create_symlink(dir_ / "elsewhere", dir_ / "link");
+  for (const std::string name : {"taken", "link"}) {
+    SCOPED_TRACE(name);
+    const sys::Result<sys::AtomicFile> file = sys::AtomicFile::Create(dir_ / name, sys::Existing::kRefuse);
+    EXPECT_EQ(file.error_code(), EEXIST);
+    EXPECT_EQ(file.error(), "open " + dir_ / name + ": file exists");
+  }
+  EXPECT_EQ(ReadFile(dir_ / "taken"), "theirs");
+  EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"taken", "link"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, AtomicFileTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& road) { return road.param ? "Named" : "Unnamed"; });
 
