@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "sys/quote.hpp"
+#include "unicode/quote.hpp"
 
 namespace {
 
@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!outcome && outcome.error().empty()) std::abort();
 
   for (const std::string& word : words) {
-    CheckQuoted(sys::Quote(word));
-    if (sys::QuoteBack(word).front() == '"') CheckQuoted(sys::QuoteBack(word));
+    CheckQuoted(unicode::Quote(word));
+    if (unicode::QuoteBack(word).front() == '"') CheckQuoted(unicode::QuoteBack(word));
   }
   return 0;
 }

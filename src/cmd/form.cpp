@@ -7,9 +7,9 @@
 #include "cmd/rename.hpp"
 #include "cmd/to_file.hpp"
 #include "data/data.hpp"
-#include "sys/quote.hpp"
 #include "term/key.hpp"
 #include "term/program.hpp"
+#include "unicode/quote.hpp"
 
 namespace cmd {
 namespace {
@@ -158,7 +158,7 @@ void configurator(const std::array<const widgets::TextInput*, 5>& inputs) {
   // never written. The empty name names the hosts directory itself, so it
   // takes the duplicate road below wherever that directory exists.
   if (!name.empty() && !usableName(name)) {
-    term::Print(sys::Quote(name) + " cannot be used as a file name\n");
+    term::Print(unicode::Quote(name) + " cannot be used as a file name\n");
     cfgRename(details);
     return;
   }

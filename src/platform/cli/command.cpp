@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "sys/ascii.hpp"
-#include "sys/quote.hpp"
 #include "sys/write.hpp"
+#include "unicode/quote.hpp"
 
 namespace cli {
 
@@ -97,7 +97,7 @@ void Command::AttachHelpCommand() {
                                             [this](const std::vector<std::string>& args, const Streams& io) {
                                               const sys::Result<Found> found = Find(args);
                                               if (!found) {
-                                                io.err("Unknown help topic " + sys::QuoteBackList(args) + "\n");
+                                                io.err("Unknown help topic " + unicode::QuoteBackList(args) + "\n");
                                                 io.err(UsageText());
                                               } else {
                                                 io.out(found->command->HelpText());
@@ -181,7 +181,7 @@ sys::Result<Command::Found> Command::Find(const std::vector<std::string>& args) 
   // words are the action's arguments.
   if (!current->parent_ && !current->children_.empty() && at < rest.size()) {
     const std::string& word = rest[at];
-    std::string message = "unknown command " + sys::Quote(word) + " for " + sys::Quote(current->Path());
+    std::string message = "unknown command " + unicode::Quote(word) + " for " + unicode::Quote(current->Path());
     const std::vector<std::string> close = Suggestions(*current, word);
     if (!close.empty()) {
       message += "\n\nDid you mean this?\n";

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sys/quote.hpp"
+#include "unicode/quote.hpp"
 
 namespace cli {
 
@@ -15,7 +15,7 @@ sys::Status Store(const Flag& flag, const std::string& value) {
   }
   const std::optional<bool> on = ParseSwitch(value);
   if (!on) {
-    return sys::Error{"invalid argument " + sys::Quote(value) + " for " + sys::Quote(flag.Names()) +
+    return sys::Error{"invalid argument " + unicode::Quote(value) + " for " + unicode::Quote(flag.Names()) +
                       " flag: want one of 1, t, T, TRUE, true, True, 0, f, F, FALSE, false, False"};
   }
   if (flag.on) *flag.on = *on;
@@ -115,8 +115,8 @@ sys::Status FlagSet::Parse(const std::vector<std::string>& words, std::vector<st
       const char letter = group[0];
       const Flag* flag = FindShorthand(letter);
       if (!flag) {
-        return sys::Error{"unknown shorthand flag: " + sys::QuoteByte(static_cast<unsigned char>(letter)) + " in -" +
-                          std::string(group)};
+        return sys::Error{"unknown shorthand flag: " + unicode::QuoteByte(static_cast<unsigned char>(letter)) +
+                          " in -" + std::string(group)};
       }
       std::string value;
       if (group.size() > 2 && group[1] == '=') {
@@ -132,8 +132,8 @@ sys::Status FlagSet::Parse(const std::vector<std::string>& words, std::vector<st
         value = words[next++];
         group = {};
       } else {
-        return sys::Error{"flag needs an argument: " + sys::QuoteByte(static_cast<unsigned char>(letter)) + " in -" +
-                          std::string(group)};
+        return sys::Error{"flag needs an argument: " + unicode::QuoteByte(static_cast<unsigned char>(letter)) +
+                          " in -" + std::string(group)};
       }
       if (sys::Status stored = Store(*flag, value); !stored) return stored;
     }
@@ -152,7 +152,7 @@ std::string FlagSet::Usages() const {
     std::string usage = flag->usage;
     if (flag->kind == FlagKind::kText) {
       names += " string";
-      if (!flag->default_text.empty()) usage += " (default " + sys::Quote(flag->default_text) + ")";
+      if (!flag->default_text.empty()) usage += " (default " + unicode::Quote(flag->default_text) + ")";
     } else if (flag->default_on) {
       usage += " (default true)";
     }

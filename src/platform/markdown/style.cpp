@@ -9,8 +9,9 @@
 #include "json/json.hpp"
 #include "markdown/text.hpp"
 #include "sys/error.hpp"
-#include "sys/quote.hpp"
 #include "sys/read_file.hpp"
+#include "unicode/quote.hpp"
+#include "unicode/width.hpp"
 
 namespace markdown {
 namespace {
@@ -23,7 +24,7 @@ constexpr int kMaxMarkerWidth = 16;
 
 // Names from a style file are quoted as the command line quotes user words,
 // so that no byte of them acts on the terminal when the error is shown.
-std::string Quoted(std::string_view text) { return sys::Quote(text); }
+std::string Quoted(std::string_view text) { return unicode::Quote(text); }
 
 // A whole number from the style, or nullopt when the value is not one.
 std::optional<int> WholeNumber(const json::Value& value) {
@@ -37,7 +38,7 @@ std::optional<int> WholeNumber(const json::Value& value) {
 std::string MarkerProblem(std::string_view key, const json::Value& value) {
   if (value.kind != json::Kind::String) return Quoted(key) + " must be a text";
   if (HasControl(value.text)) return Quoted(key) + " must not hold control characters";
-  if (Columns(value.text) > kMaxMarkerWidth) {
+  if (unicode::DisplayWidth(value.text) > kMaxMarkerWidth) {
     return Quoted(key) + " must be at most " + std::to_string(kMaxMarkerWidth) + " columns wide";
   }
   return {};

@@ -1,10 +1,11 @@
-#include "sys/quote.hpp"
+#include "unicode/quote.hpp"
 
 #include <utf8proc.h>
 
-#include "sys/utf8.hpp"
+#include "sys/hex.hpp"
+#include "unicode/utf8.hpp"
 
-namespace sys {
+namespace unicode {
 
 namespace {
 
@@ -79,11 +80,11 @@ void AppendCharacter(std::string& out, char32_t code, std::string_view raw, char
       break;
   }
   if (code < 0x20 || code == 0x7F) {
-    AppendHexEscape(out, "\\x", code, 2);
+    sys::AppendHexEscape(out, "\\x", code, 2);
   } else if (code < 0x10000) {
-    AppendHexEscape(out, "\\u", code, 4);
+    sys::AppendHexEscape(out, "\\u", code, 4);
   } else {
-    AppendHexEscape(out, "\\U", code, 8);
+    sys::AppendHexEscape(out, "\\U", code, 8);
   }
 }
 
@@ -97,7 +98,7 @@ std::string Quote(std::string_view word) {
     char32_t code = 0;
     const std::size_t length = DecodeUtf8(word, at, code);
     if (length == 0) {
-      AppendHexEscape(out, "\\x", static_cast<unsigned char>(word[at]), 2);
+      sys::AppendHexEscape(out, "\\x", static_cast<unsigned char>(word[at]), 2);
       ++at;
       continue;
     }
@@ -143,4 +144,4 @@ std::string QuoteByte(unsigned char byte) {
   return out;
 }
 
-}  // namespace sys
+}  // namespace unicode

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sys {
+namespace unicode {
 
 // A double-quoted text with backslash escapes: \" and \\, the named escapes
 // \a \b \f \n \r \t \v, \xNN for other control bytes and for every byte that
@@ -26,4 +26,4 @@ std::string QuoteBackList(const std::vector<std::string>& words);
 // the same escapes as Quote (a single quote is escaped, a double quote not).
 std::string QuoteByte(unsigned char byte);
 
-}  // namespace sys
+}  // namespace unicode

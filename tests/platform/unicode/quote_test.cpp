@@ -1,4 +1,4 @@
-#include "sys/quote.hpp"
+#include "unicode/quote.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,32 +47,32 @@ TEST(Quote, EscapesWhatIsNotPrintable) {
       {"\x80z", R"("\x80z")", R"("\x80z")"},
   };
   for (const QuoteCase& c : cases) {
-    EXPECT_EQ(sys::Quote(c.word), c.quoted) << c.quoted;
-    EXPECT_EQ(sys::QuoteBack(c.word), c.backquoted) << c.quoted;
+    EXPECT_EQ(unicode::Quote(c.word), c.quoted) << c.quoted;
+    EXPECT_EQ(unicode::QuoteBack(c.word), c.backquoted) << c.quoted;
   }
 }
 
 TEST(Quote, ListsWordsInSquareBrackets) {
-  EXPECT_EQ(sys::QuoteBackList({}), "[]");
-  EXPECT_EQ(sys::QuoteBackList({"nothing"}), "[`nothing`]");
-  EXPECT_EQ(sys::QuoteBackList({"add", "a`b", "\n"}), R"([`add` "a`b" "\n"])");
+  EXPECT_EQ(unicode::QuoteBackList({}), "[]");
+  EXPECT_EQ(unicode::QuoteBackList({"nothing"}), "[`nothing`]");
+  EXPECT_EQ(unicode::QuoteBackList({"add", "a`b", "\n"}), R"([`add` "a`b" "\n"])");
 }
 
 TEST(Quote, ByteAsCharacterInSingleQuotes) {
-  EXPECT_EQ(sys::QuoteByte('t'), "'t'");
-  EXPECT_EQ(sys::QuoteByte('\''), R"('\'')");
-  EXPECT_EQ(sys::QuoteByte('"'), "'\"'");
-  EXPECT_EQ(sys::QuoteByte('\\'), R"('\\')");
-  EXPECT_EQ(sys::QuoteByte('\n'), R"('\n')");
-  EXPECT_EQ(sys::QuoteByte(0x01), R"('\x01')");
-  EXPECT_EQ(sys::QuoteByte(0x85), R"('\u0085')");
+  EXPECT_EQ(unicode::QuoteByte('t'), "'t'");
+  EXPECT_EQ(unicode::QuoteByte('\''), R"('\'')");
+  EXPECT_EQ(unicode::QuoteByte('"'), "'\"'");
+  EXPECT_EQ(unicode::QuoteByte('\\'), R"('\\')");
+  EXPECT_EQ(unicode::QuoteByte('\n'), R"('\n')");
+  EXPECT_EQ(unicode::QuoteByte(0x01), R"('\x01')");
+  EXPECT_EQ(unicode::QuoteByte(0x85), R"('\u0085')");
   // The first byte of a UTF-8 sequence reads as the Latin-1 character.
-  EXPECT_EQ(sys::QuoteByte(0xc3), "'\xc3\x83'");
+  EXPECT_EQ(unicode::QuoteByte(0xc3), "'\xc3\x83'");
 }
 
 TEST(Quote, LongWordsStayWhole) {
   const std::string word(1 << 20, '\xff');
-  const std::string quoted = sys::Quote(word);
+  const std::string quoted = unicode::Quote(word);
   EXPECT_EQ(quoted.size(), word.size() * 4 + 2);
   EXPECT_EQ(quoted.substr(0, 9), R"("\xff\xff)");
 }
