@@ -106,10 +106,10 @@ TEST_F(Completion, Bash) {
 TEST_F(Completion, Fish) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
-    auto result = RunProcess({"/usr/bin/fish", "--no-config", "-c",
-                              "source $argv[1]; and cd $argv[2]; and complete -C $argv[3]",
-                              kScripts + "/vrek.fish", work_.path(), c.line},
-                             Env());
+    auto result =
+        RunProcess({"/usr/bin/fish", "--no-config", "-c", "source $argv[1]; and cd $argv[2]; and complete -C $argv[3]",
+                    kScripts + "/vrek.fish", work_.path(), c.line},
+                   Env());
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(Lines(result.out), c.want);
   }
