@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/process.hpp"
@@ -47,7 +46,7 @@ const std::vector<Case> kCases = {
     {"vrek add -", {"--config", "--help", "-h"}},
     {"vrek help -", {"--config", "--help", "-h"}},
     {"vrek --config co", {"conf.yaml"}},
-    {"vrek load --config=co", {"conf.yaml"}},
+    {"vrek load --config=co", {"--config=conf.yaml"}},
     {"vrek add ", {}, true},
     {"vrek help add ", {}, true},
 };
@@ -57,8 +56,6 @@ Words Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     line = line.substr(0, line.find('\t'));  // fish adds a tab and the description
-    // The shells differ in whether a --config=file match keeps its flag.
-    if (line.starts_with("--config=")) line.erase(0, std::string("--config=").size());
     if (!line.empty()) words.insert(line);
   }
   return words;
@@ -77,6 +74,19 @@ class Completion : public ::testing::Test {
   }
   Environment Env() const { return {{"HOME", work_.path()}, {"PATH", "/usr/bin:/bin"}, {"TERM", "xterm"}}; }
 
+  // What bash's completion function puts in COMPREPLY for `words`, the last
+  // one at the cursor.
+  Words BashReply(const std::vector<std::string>& words) const {
+    const std::string script =
+        "source \"$1\" && cd \"$2\" && shift 2 && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) && _vrek"
+        " && printf '%s\\n' \"${COMPREPLY[@]}\"";
+    std::vector<std::string> argv = {"/bin/bash", "-c", script, "bash", kScripts + "/vrek.bash", work_.path()};
+    argv.insert(argv.end(), words.begin(), words.end());
+    auto result = RunProcess(argv, Env());
+    EXPECT_EQ(result.status, 0) << result.err;
+    return Lines(result.out);
+  }
+
   TempDir work_;
 };
 
@@ -90,17 +100,14 @@ std::vector<std::string> Split(const std::string& line) {
 }
 
 TEST_F(Completion, Bash) {
-  const std::string script =
-      "source \"$1\" && cd \"$2\" && shift 2 && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) && _vrek"
-      " && printf '%s\\n' \"${COMPREPLY[@]}\"";
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
-    std::vector<std::string> argv = {"/bin/bash", "-c", script, "bash", kScripts + "/vrek.bash", work_.path()};
-    for (const std::string& word : Split(c.line)) argv.push_back(word);
-    auto result = RunProcess(argv, Env());
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Lines(result.out), c.want);
+    EXPECT_EQ(BashReply(Split(c.line)), c.want);
   }
+  // Where COMP_WORDBREAKS holds "=", as it does by default, bash hands over
+  // --config=co as three words and puts back only the last.
+  EXPECT_EQ(BashReply({"vrek", "load", "--config", "=", "co"}), Words{"conf.yaml"});
+  EXPECT_EQ(BashReply({"vrek", "--config", "=", "conf.yaml", ""}), kCommands);
 }
 
 TEST_F(Completion, Fish) {
@@ -153,7 +160,11 @@ TEST_F(Completion, Zsh) {
     zsh.Type(c.line);
     zsh.SendKeys({"Tab"});
     ASSERT_TRUE(zsh.WaitUntil([&](const std::string&) { return Exists(zdotdir / "done"); })) << zsh.Screen();
-    EXPECT_EQ(Without(Lines(ReadFile(zdotdir / "matches")), c.flags_may_follow), c.want);
+    // zsh keeps the "--config=" of a word apart from its matches.
+    const std::string kept = Split(c.line).back().starts_with("--config=") ? "--config=" : "";
+    Words matches;
+    for (const std::string& m : Lines(ReadFile(zdotdir / "matches"))) matches.insert(kept + m);
+    EXPECT_EQ(Without(matches, c.flags_may_follow), c.want);
     zsh.SendKeys({"C-u"});  // the whole line goes, whatever was completed
   }
 }
