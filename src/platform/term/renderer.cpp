@@ -69,9 +69,16 @@ int Measure(std::string_view line, int width, std::string* cut) {
       i += n;
       continue;
     }
-    // No cluster holds an ESC: a control character stands alone.
-    size_t n = unicode::ClusterLength(line, i);
-    int w = unicode::ClusterWidth(line.substr(i, n));
+    // Printable ASCII before more ASCII is a cluster of one column: most
+    // lines are walked by this test alone. No cluster holds an ESC: a
+    // control character stands alone.
+    const auto b = static_cast<unsigned char>(line[i]);
+    size_t n = 1;
+    int w = 1;
+    if (b < 0x20 || b >= 0x7F || (i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80)) {
+      n = unicode::ClusterLength(line, i);
+      w = unicode::ClusterWidth(line.substr(i, n));
+    }
     if (width > 0 && !full && columns + w > width) full = true;
     if (!full) {
       if (cut) cut->append(line.substr(i, n));
@@ -117,6 +124,16 @@ std::string Renderer::Render(std::string_view frame, Size size) {
   std::vector<std::string> lines = FrameLines(frame, size);
   if (drawn_ && lines == shown_) return "";
 
+  // The columns of each line, measured once for as long as it is shown.
+  std::vector<int> columns(lines.size(), -1);
+  auto columns_of = [&](size_t i) {
+    if (columns[i] < 0) {
+      const bool kept = in_place_ && i < shown_.size() && shown_[i] == lines[i];
+      columns[i] = kept ? shown_columns_[i] : Measure(lines[i], 0, nullptr);
+    }
+    return columns[i];
+  };
+
   std::string out;
   bool fresh = !in_place_;
   if (in_place_ && (RowsAfterNarrowing(size.width) > shown_.size() ||
@@ -147,7 +164,7 @@ std::string Renderer::Render(std::string_view frame, Size size) {
       MoveTo(out, i);
       // What the new line does not cover of the old one must go; a row the
       // frame did not have yet may hold anything.
-      if (i >= shown_.size() || Measure(shown_[i], 0, nullptr) > Measure(lines[i], 0, nullptr)) out += kClearLine;
+      if (i >= shown_.size() || shown_columns_[i] > columns_of(i)) out += kClearLine;
       out += lines[i];
     }
     if (lines.size() < shown_.size()) {
@@ -158,7 +175,9 @@ std::string Renderer::Render(std::string_view frame, Size size) {
   // The cursor stays where the last change left it: Leave() takes it below
   // the frame before anything else is written.
 
+  for (size_t i = 0; i < lines.size(); ++i) columns_of(i);
   shown_ = std::move(lines);
+  shown_columns_ = std::move(columns);
   shown_width_ = size.width;
   in_place_ = true;
   drawn_ = true;
@@ -176,21 +195,21 @@ size_t Renderer::RowsAfterNarrowing(int width) const {
   // new width on several rows; the rest keep one row per line.
   if (width <= 0 || shown_width_ <= 0 || width >= shown_width_) return shown_.size();
   size_t rows = 0;
-  for (const std::string& line : shown_) rows += RowsOf(line, width);
+  for (size_t i = 0; i < shown_.size(); ++i) rows += RowsOf(i, width);
   return rows;
 }
 
 size_t Renderer::RowsAboveCursor(int width) const {
   size_t rows = 0;
-  for (size_t i = 0; i < cursor_row_ && i < shown_.size(); ++i) rows += RowsOf(shown_[i], width);
+  for (size_t i = 0; i < cursor_row_ && i < shown_.size(); ++i) rows += RowsOf(i, width);
   // The cursor rests after the text of its line, on the last of its rows.
-  if (cursor_row_ < shown_.size()) rows += RowsOf(shown_[cursor_row_], width) - 1;
+  if (cursor_row_ < shown_.size()) rows += RowsOf(cursor_row_, width) - 1;
   return rows;
 }
 
-size_t Renderer::RowsOf(const std::string& line, int width) const {
+size_t Renderer::RowsOf(size_t line, int width) const {
   if (width <= 0 || shown_width_ <= 0 || width >= shown_width_) return 1;
-  int columns = Measure(line, 0, nullptr);
+  const int columns = shown_columns_[line];
   return columns <= width ? 1 : static_cast<size_t>((columns + width - 1) / width);
 }
 
@@ -199,7 +218,7 @@ std::string Renderer::Parking() const {
   // A frame ending in a line break has its last line, empty, as the line
   // below its text, even when a colour's reset sequence stands on that line.
   const size_t last = shown_.size() - 1;
-  const size_t below = Measure(shown_.back(), 0, nullptr) == 0 ? last : last + 1;
+  const size_t below = shown_columns_.back() == 0 ? last : last + 1;
   std::string out;
   MoveRows(out, cursor_row_, below, last);
   return out;

@@ -49,12 +49,13 @@ class Renderer {
   // the rows of it above the cursor's.
   size_t RowsAfterNarrowing(int width) const;
   size_t RowsAboveCursor(int width) const;
-  size_t RowsOf(const std::string& line, int width) const;
+  size_t RowsOf(size_t line, int width) const;  // of the line shown at `line`
 
   // The frame last drawn; while in place, the cursor rests at the end of the
   // line `cursor_row_` (or at the start of the row below the frame, when a
   // frame got shorter).
   std::vector<std::string> shown_;
+  std::vector<int> shown_columns_;  // the display columns of each
   size_t cursor_row_ = 0;
   int shown_width_ = 0;  // the terminal width it was drawn for
   bool in_place_ = false;

@@ -275,7 +275,8 @@ TEST(TerminalScreen, AnEndingSignalLeavesTheCursorBelowTheFrame) {
   ASSERT_TRUE(tmux.WaitForScreen("ticks=3"));
   ::kill(ProbePid(tmux.Screen()), SIGTERM);
   ASSERT_TRUE(tmux.WaitForScreen("after="));
-  EXPECT_THAT(tmux.Screen(), HasSubstr("probe size=80x24 ticks=3\nkeys: [t]\nTerminated\nstatus=143\n")) << tmux.Screen();
+  EXPECT_THAT(tmux.Screen(), HasSubstr("probe size=80x24 ticks=3\nkeys: [t]\nTerminated\nstatus=143\n"))
+      << tmux.Screen();
 }
 
 }  // namespace
