@@ -77,8 +77,11 @@ void ExitRestoringTerminal(int status) {
 }
 
 void Fatal(std::string_view text) {
+  // The terminal first: a line for a terminal sink then starts below the
+  // frame, not wherever the frame's last change left the cursor.
+  RestoreTerminal();
   LogLine(text);
-  ExitRestoringTerminal(1);
+  std::_Exit(1);
 }
 
 }  // namespace sys

@@ -11,6 +11,7 @@
 
 #include "sys/fs.hpp"
 #include "sys/write.hpp"
+#include "term/parking.hpp"
 #include "term/tty.hpp"
 
 namespace term {
@@ -136,6 +137,7 @@ void RemoveSignalHandlers() {
 }
 
 void RestoreOutermostTerminal() {
+  WriteParking(g_output_fd);
   sys::WriteAll(g_output_fd, kShowCursor);
   if (g_have_mode) ::tcsetattr(g_input_fd, TCSANOW, &g_mode);
 }
