@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,14 +23,16 @@ bool OnDevNull(int fd) {
   return ::stat("/dev/null", &null) == 0 && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == null.st_rdev;
 }
 
-// Closes `closed` of the standard descriptors, starts the process, and ends
-// with status 0 when each closed one is on /dev/null and each other one is
-// still what it was; otherwise with status 1 and the faults on standard
-// error as the death test saw it.
+// Puts one marker file on all three standard descriptors, closes `closed` of
+// them and starts the process. Ends with status 0 when each closed one is on
+// /dev/null and each other one still on the marker; otherwise with status 1
+// and the faults on standard error as the death test saw it.
 [[noreturn]] void StartWithClosed(const std::vector<int>& closed) {
   const int report = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 10);
-  struct stat before[3]{};
-  for (int fd = 0; fd < 3; ++fd) ::fstat(fd, &before[fd]);
+  const int marker = ::memfd_create("marker", MFD_CLOEXEC);
+  struct stat marked {};
+  ::fstat(marker, &marked);
+  for (int fd = 0; fd < 3; ++fd) ::dup2(marker, fd);
   for (int fd : closed) ::close(fd);
 
   std::string faults;
@@ -41,7 +44,7 @@ bool OnDevNull(int fd) {
       faults += "descriptor " + std::to_string(fd) + " is closed\n";
     } else if (was_closed && !OnDevNull(fd)) {
       faults += "descriptor " + std::to_string(fd) + " is not on /dev/null\n";
-    } else if (!was_closed && (now.st_dev != before[fd].st_dev || now.st_ino != before[fd].st_ino)) {
+    } else if (!was_closed && (now.st_dev != marked.st_dev || now.st_ino != marked.st_ino)) {
       faults += "descriptor " + std::to_string(fd) + " was replaced\n";
     }
   }
