@@ -3,6 +3,6 @@
 #include "sys/process_start.hpp"
 
 int main(int argc, char** argv) {
-  if (const sys::Status started = sys::StartProcess(); !started) sys::Fatal(started.error());
+  if (const sys::Status prepared = sys::PrepareProcess(); !prepared) sys::Fatal(prepared.error());
   return cmd::Execute(argc, argv);
 }

@@ -24,7 +24,7 @@ bool IsClosed(int fd) { return ::fcntl(fd, F_GETFD) == -1 && errno == EBADF; }
 
 }  // namespace
 
-Status StartProcess() {
+Status PrepareProcess() {
   IgnoreFileSizeSignal();
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (!IsClosed(fd)) continue;

@@ -13,6 +13,6 @@ namespace sys {
 //   that no file opened later takes a standard stream's number and receives
 //   what was meant for that stream.
 // Fails only when /dev/null cannot be opened.
-Status StartProcess();
+Status PrepareProcess();
 
 }  // namespace sys

@@ -24,10 +24,10 @@ bool OnDevNull(int fd) {
 }
 
 // Puts one marker file on all three standard descriptors, closes `closed` of
-// them and starts the process. Ends with status 0 when each closed one is on
+// them and prepares the process. Ends with status 0 when each closed one is on
 // /dev/null and each other one still on the marker; otherwise with status 1
 // and the faults on standard error as the death test saw it.
-[[noreturn]] void StartWithClosed(const std::vector<int>& closed) {
+[[noreturn]] void PrepareWithClosed(const std::vector<int>& closed) {
   const int report = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 10);
   const int marker = ::memfd_create("marker", MFD_CLOEXEC);
   struct stat marked {};
@@ -36,7 +36,7 @@ bool OnDevNull(int fd) {
   for (int fd : closed) ::close(fd);
 
   std::string faults;
-  if (!sys::StartProcess().ok()) faults += "the start failed\n";
+  if (!sys::PrepareProcess().ok()) faults += "preparing failed\n";
   for (int fd = 0; fd < 3; ++fd) {
     const bool was_closed = std::find(closed.begin(), closed.end(), fd) != closed.end();
     struct stat now {};
@@ -52,15 +52,15 @@ bool OnDevNull(int fd) {
   ::_exit(faults.empty() ? 0 : 1);
 }
 
-TEST(StartProcessDeathTest, OpensEachClosedStandardDescriptorOnDevNull) {
+TEST(PrepareProcessDeathTest, OpensEachClosedStandardDescriptorOnDevNull) {
   const std::vector<std::vector<int>> cases = {{}, {0}, {1}, {2}, {0, 2}, {1, 2}, {0, 1, 2}};
   for (const std::vector<int>& closed : cases) {
     SCOPED_TRACE(::testing::PrintToString(closed));
-    EXPECT_EXIT(StartWithClosed(closed), ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(PrepareWithClosed(closed), ::testing::ExitedWithCode(0), "^$");
   }
 }
 
-TEST(StartProcessDeathTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProcess) {
+TEST(PrepareProcessDeathTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProcess) {
   testing_support::TempDir dir;
   const std::string path = dir / "file";
   EXPECT_EXIT(
@@ -69,7 +69,7 @@ TEST(StartProcessDeathTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingThePro
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 0;
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        if (!sys::StartProcess().ok()) ::_exit(2);
+        if (!sys::PrepareProcess().ok()) ::_exit(2);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         const bool too_large = ::write(fd, "x", 1) < 0 && errno == EFBIG;
         ::_exit(too_large ? 0 : 1);
