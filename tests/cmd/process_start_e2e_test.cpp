@@ -38,8 +38,9 @@ ChildSetup FileSizeLimit(rlim_t bytes) {
   };
 }
 
-// Grows the activity log to the limit, so that its next line cannot be
-// written; the test's own process has no limit.
+// Grows the activity log to `bytes`, with the program running, so that only
+// the room between them and the program's limit is left for its lines; the
+// test's own process has no limit.
 void FillLogTo(const TempHome& home, rlim_t bytes) {
   fs::resize_file(home.LogPath(), bytes);
   ASSERT_EQ(fs::file_size(home.LogPath()), bytes);
