@@ -110,7 +110,7 @@ TEST_F(ToFileDeathTest, DirectoryAsTargetIsLeftAlone) {
 TEST_F(ToFileDeathTest, ReadOnlyDirectoryKeepsTheOldProfile) {
   if (!testing_support::CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
   WriteFile(Host("prod"), "old");
-  testing_support::GiveToOrdinaryUser(home_.path());
+  ASSERT_TRUE(testing_support::GiveToOrdinaryUser(home_.path()));
   ::chmod(home_.HostsDir().c_str(), 0555);
   EXPECT_EXIT(
       {

@@ -66,6 +66,7 @@ TEST_F(LoggerDeathTest, ReadOnlyLogIsFatalAndKeepsItsLines) {
   for (const std::string& dir : {home_.path(), home_ / ".vrek", home_ / ".vrek/logs"}) {
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
   }
+  ASSERT_TRUE(testing_support::GiveToOrdinaryUser(home_.path()));
   EXPECT_EXIT(
       {
         testing_support::AsOrdinaryUser as_user;

@@ -1,5 +1,6 @@
 #include "support/ordinary_user.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <unistd.h>
 
@@ -15,12 +16,21 @@ bool CanActAsOrdinaryUser() {
   return probe.ok();
 }
 
-void GiveToOrdinaryUser(const std::string& path) {
-  if (::geteuid() != 0) return;
-  [[maybe_unused]] int ignored = ::lchown(path.c_str(), kOrdinaryUser, kOrdinaryGroup);
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path)) {
-    ignored = ::lchown(entry.path().c_str(), kOrdinaryUser, kOrdinaryGroup);
+::testing::AssertionResult GiveToOrdinaryUser(const std::string& path) {
+  if (::geteuid() == 0) {
+    [[maybe_unused]] int ignored = ::lchown(path.c_str(), kOrdinaryUser, kOrdinaryGroup);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path)) {
+      ignored = ::lchown(entry.path().c_str(), kOrdinaryUser, kOrdinaryGroup);
+    }
   }
+  AsOrdinaryUser as_user;
+  if (!as_user.ok()) return ::testing::AssertionFailure() << "the ordinary user's ids cannot be taken";
+  // Looking a path up needs search permission on every directory above it.
+  if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) != 0) {
+    return ::testing::AssertionFailure() << "the ordinary user cannot reach " << path
+                                         << ": every directory above it must let others search it";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 AsOrdinaryUser::AsOrdinaryUser() {

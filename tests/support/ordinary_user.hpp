@@ -4,6 +4,7 @@
 // takes the user's ids for the steps under test. Run as any other user, these
 // helpers change nothing, that user being an ordinary one already.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <string>
@@ -19,8 +20,10 @@ inline constexpr gid_t kOrdinaryGroup = 65534;
 // where that user's ids cannot be taken (a user namespace without them).
 bool CanActAsOrdinaryUser();
 
-// Makes `path` and everything below it the ordinary user's, when run as root.
-void GiveToOrdinaryUser(const std::string& path);
+// Makes `path` and everything below it the ordinary user's, when run as root,
+// and checks that the user can reach it: a failure names a directory above it
+// (such as $TMPDIR) that the user cannot search.
+::testing::AssertionResult GiveToOrdinaryUser(const std::string& path);
 
 // Acts as the ordinary user for one scope: as root, the effective user and
 // group ids become that user's, without supplementary groups, and root's come

@@ -82,7 +82,7 @@ TEST_F(StyleLookupTest, AnUnreadableStyleFileIsAnError) {
   if (!testing_support::CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
   WriteFile("notty", "{}");
   ASSERT_EQ(::chmod("notty", 0), 0);
-  testing_support::GiveToOrdinaryUser(dir_.path());
+  ASSERT_TRUE(testing_support::GiveToOrdinaryUser(dir_.path()));
   testing_support::AsOrdinaryUser as_user;
   ASSERT_TRUE(as_user.ok());
   markdown::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
