@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -14,8 +15,10 @@ namespace {
 struct LineLogger {
   std::mutex lock;
   int sink = STDERR_FILENO;
-  std::function<void()> restore;
 };
+
+// Set once by the layer that needs it, read by whichever thread ends the process.
+std::atomic<void (*)()> g_before_exit{nullptr};
 
 LineLogger& Instance() {
   static LineLogger logger;
@@ -53,33 +56,17 @@ void LogLine(std::string_view text) {
   WriteAll(logger.sink, line);
 }
 
-void SetTerminalRestore(std::function<void()> restore) {
-  LineLogger& logger = Instance();
-  std::lock_guard guard(logger.lock);
-  logger.restore = std::move(restore);
-}
+void SetBeforeExit(void (*hook)()) { g_before_exit.store(hook); }
 
-void RestoreTerminal() {
-  std::function<void()> restore;
-  {
-    LineLogger& logger = Instance();
-    std::lock_guard guard(logger.lock);
-    restore = logger.restore;
-  }
-  if (restore) {
-    restore();
-  }
-}
-
-void ExitRestoringTerminal(int status) {
-  RestoreTerminal();
+void Exit(int status) {
+  if (void (*hook)() = g_before_exit.load()) hook();
   std::fflush(stdout);
   std::_Exit(status);
 }
 
 void Fatal(std::string_view text) {
   LogLine(text);
-  ExitRestoringTerminal(1);
+  Exit(1);
 }
 
 }  // namespace sys

@@ -45,15 +45,24 @@ TEST_F(LineLogTest, MessageTextIsWrittenUnchanged) {
   EXPECT_EQ(log.find("second"), log.size() - 7);
 }
 
-TEST_F(LineLogTest, FatalWritesOneLineToTheSinkRestoresAndExitsOne) {
+void WriteRestored() { [[maybe_unused]] auto n = ::write(STDERR_FILENO, "restored\n", 9); }
+
+TEST_F(LineLogTest, FatalWritesOneLineToTheSinkRunsTheHookAndExitsOne) {
   EXPECT_EXIT(
       {
         sys::SetLogSink(STDERR_FILENO);
-        sys::SetTerminalRestore([] { [[maybe_unused]] auto n = ::write(STDERR_FILENO, "restored\n", 9); });
+        sys::SetBeforeExit(WriteRestored);
         sys::Fatal("unable to create file: /x");
       },
       ::testing::ExitedWithCode(1),
       "^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} unable to create file: /x\nrestored\n$");
+  // Exit runs the hook too, and ends with the status it is given.
+  EXPECT_EXIT(
+      {
+        sys::SetBeforeExit(WriteRestored);
+        sys::Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^restored\n$");
 }
 
 TEST(SysErrorTest, PathErrorUsesTheLowerCasedSystemReason) {
