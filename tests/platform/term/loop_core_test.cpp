@@ -139,8 +139,8 @@ TEST(LoopCore, TimersDueTogetherFireInTheOrderTheyWereStarted) {
   run.SettleAt(t + LoopCore::kFrameInterval);  // the frame with "s"
   EXPECT_EQ(run.core.NextWake(), t + milliseconds(20));
   run.SettleAt(t + milliseconds(50));
-  EXPECT_EQ(run.screen.seen, (std::vector<std::string>{"size 80x24", "s", "timer early", "timer first",
-                                                       "timer second", "timer third"}));
+  EXPECT_EQ(run.screen.seen,
+            (std::vector<std::string>{"size 80x24", "s", "timer early", "timer first", "timer second", "timer third"}));
 }
 
 TEST(LoopCore, HandsTaskWorkToTheDriverAndTakesItsMessageInTurn) {
