@@ -61,6 +61,8 @@ sys::Status Loop::Prepare(Size* size) {
   if (terminal && ::tcgetattr(options_.input_fd, &saved) != 0) {
     return sys::Error{"read terminal mode: " + sys::Reason(errno)};
   }
+  // A mode, a hidden cursor and a frame at the most.
+  if (!RestoreRoomFor(3)) return sys::Error{"set terminal mode: too many nested runs"};
   WakeFd();
   outer_ = Innermost();
   restore_depth_ = RestoreDepth();
@@ -71,9 +73,9 @@ sys::Status Loop::Prepare(Size* size) {
   }
   if (terminal) {
     const termios raw = RawMode(saved);
-    const bool pushed = PushModeStep(options_.input_fd, saved, raw);
-    if (!pushed || ::tcsetattr(options_.input_fd, TCSANOW, &raw) != 0) {
-      const int error = pushed ? errno : EMLINK;
+    PushModeStep(options_.input_fd, saved, raw);
+    if (::tcsetattr(options_.input_fd, TCSANOW, &raw) != 0) {
+      const int error = errno;
       UndoTo(restore_depth_);
       if (outer_ == nullptr) RemoveSignalHandlers();
       return sys::Error{"set terminal mode: " + sys::Reason(error)};

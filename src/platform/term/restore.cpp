@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cassert>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -31,12 +32,11 @@ Step g_steps[kMaxSteps];
 // visible; the handlers read the depth first.
 std::atomic<size_t> g_depth{0};
 
-bool Push(const Step& step) {
+void Push(const Step& step) {
   size_t depth = g_depth.load();
-  if (depth == kMaxSteps) return false;
+  assert(depth < kMaxSteps);
   g_steps[depth] = step;
   g_depth.store(depth + 1);
-  return true;
 }
 
 // Undoing the mode or the cursor is async-signal-safe: tcsetattr() and
@@ -72,13 +72,15 @@ void RestoreThenTerminate() {
 
 size_t RestoreDepth() { return g_depth.load(); }
 
-bool PushModeStep(int fd, const termios& before, const termios& after) {
-  return Push({Step::Kind::kMode, fd, before, after, nullptr});
+bool RestoreRoomFor(size_t steps) { return g_depth.load() + steps <= kMaxSteps; }
+
+void PushModeStep(int fd, const termios& before, const termios& after) {
+  Push({Step::Kind::kMode, fd, before, after, nullptr});
 }
 
-bool PushCursorStep(int fd) { return Push({Step::Kind::kCursor, fd, {}, {}, nullptr}); }
+void PushCursorStep(int fd) { Push({Step::Kind::kCursor, fd, {}, {}, nullptr}); }
 
-bool PushFrameStep(FrameOwner* owner) { return Push({Step::Kind::kFrame, -1, {}, {}, owner}); }
+void PushFrameStep(FrameOwner* owner) { Push({Step::Kind::kFrame, -1, {}, {}, owner}); }
 
 void UndoTo(size_t depth) { Undo(depth); }
 

@@ -27,14 +27,16 @@ class FrameOwner {
 
 // How many steps are on the stack: where a run's own steps begin.
 size_t RestoreDepth();
+// Whether `steps` more fit on the stack, which has a fixed size.
+bool RestoreRoomFor(size_t steps);
 
-// Each records a change about to be made; false when the stack is full.
+// Each records a change about to be made, for which there must be room.
 // The terminal mode on `fd` goes from `before` to `after`.
-bool PushModeStep(int fd, const termios& before, const termios& after);
+void PushModeStep(int fd, const termios& before, const termios& after);
 // The cursor on `fd` is hidden.
-bool PushCursorStep(int fd);
+void PushCursorStep(int fd);
 // `owner` draws its frame in place.
-bool PushFrameStep(FrameOwner* owner);
+void PushFrameStep(FrameOwner* owner);
 
 // The normal end of a run: undoes the steps above `depth`, newest first.
 void UndoTo(size_t depth);
@@ -44,9 +46,11 @@ void UndoTo(size_t depth);
 void RedoAll();
 
 // Undoes every step for the process's end (exit, an uncaught exception, a
-// fatal error); frames still waiting for their turn are not drawn. Registers
-// itself for those roads the first time a run starts.
+// fatal error). A frame still waiting for its turn is not drawn: nothing may
+// follow a fatal error's line but the terminal given back.
 void RestoreForExit();
+// Makes exit(), std::terminate and sys::Fatal / sys::Exit run RestoreForExit;
+// the first call does it, later ones nothing.
 void GuardProcessEnd();
 
 // Undoes every step with async-signal-safe calls only, for the signal
