@@ -43,7 +43,7 @@ void LoopCore::Start(Size size, Time now, LoopCore* outer) {
   if (outer != nullptr) TakeTypeAhead(*outer);
   Cmd init;
   if (!Guarded([&] { init = screen_.Init(); })) return;
-  Run(std::move(init));
+  StartCommand(std::move(init));
   std::string frame;
   if (!Guarded([&] { frame = screen_.View(); })) return;
   pending_frame_ = std::move(frame);
@@ -89,13 +89,13 @@ void LoopCore::Redraw(bool afresh) {
 
 void LoopCore::Deliver(Msg msg) { queue_.push_back(std::move(msg)); }
 
-void LoopCore::Run(Cmd cmd) {
+void LoopCore::StartCommand(Cmd cmd) {
   std::visit(Overloaded{
                  [](std::monostate) {},
                  [this](QuitCmd) { quit_ = true; },
                  [this](BatchCmd& batch) {
                    for (Cmd& member : batch.cmds) {
-                     if (member) Run(std::move(member));
+                     if (member) StartCommand(std::move(member));
                    }
                  },
                  [this](TickCmd& tick) {
@@ -145,7 +145,7 @@ void LoopCore::HandleNext() {
   queue_.pop_front();
   Cmd cmd;
   if (!Guarded([&] { cmd = screen_.Update(msg); })) return;
-  Run(std::move(cmd));
+  StartCommand(std::move(cmd));
   std::string frame;
   if (!Guarded([&] { frame = screen_.View(); })) return;
   // An empty frame is never drawn, so it must not take the place of a frame

@@ -90,7 +90,7 @@ class LoopCore {
 
   template <typename F>
   bool Guarded(F&& step);
-  void Run(Cmd cmd);
+  void StartCommand(Cmd cmd);
   void FireDueTimers();
   void HandleNext();
   void TakeTypeAhead(LoopCore& outer);

@@ -67,7 +67,8 @@ TEST(TaskThreads, WorkStillRunningAtTheEndIsAbandonedAndDeliversNothing) {
   };
   {
     term::TaskThreads tasks(wakes.Callback());
-    auto notify = std::make_shared<Notify>(Notify{gone});
+    auto notify = std::make_shared<Notify>();
+    notify->gone = gone;
     tasks.Start([released, notify] {
       released.wait();  // a clipboard tool that takes its time
       return term::Msg(Done{"late"});
