@@ -14,7 +14,7 @@
 #include "term/program.hpp"
 #include "term/tty.hpp"
 #include "ui/ui.hpp"
-#include "widgets/printable.hpp"
+#include "unicode/printable.hpp"
 
 namespace loader {
 namespace {
@@ -133,7 +133,7 @@ std::pair<int, int> shownRows(const host& state) {
 
 std::string choicesView(const host& state) {
   const auto [first, last] = shownRows(state);
-  std::string out = widgets::Printable(state.t);
+  std::string out = unicode::Printable(state.t);
   out += "\n\n";
   for (int i = first; i < last; ++i) {
     out += '\n';
@@ -147,7 +147,7 @@ std::string choicesView(const host& state) {
 }
 
 std::string checkbox(std::string_view label, bool selected) {
-  const std::string shown = widgets::Printable(label);
+  const std::string shown = unicode::Printable(label);
   if (selected) {
     return colorFg("[x] " + shown, "212");
   }

@@ -1,8 +1,8 @@
 #include "term/renderer.hpp"
 
-#include <utf8proc.h>
-
 #include <algorithm>
+
+#include "unicode/width.hpp"
 
 namespace term {
 namespace {
@@ -39,33 +39,22 @@ size_t EscapeLength(std::string_view s) {
 }
 
 // Walks `line` by display columns: returns how many it takes, and with a
-// positive `width` puts into `cut` the line cut at that many columns.
+// positive `width` puts into `cut` the line cut at that many columns. The cut
+// falls between grapheme clusters only.
 int Measure(std::string_view line, int width, std::string* cut) {
   int columns = 0;
   bool full = false;
   size_t i = 0;
   while (i < line.size()) {
-    auto b = static_cast<unsigned char>(line[i]);
-    size_t n = 1;
-    int w = 1;
-    if (b == 0x1b) {
-      n = EscapeLength(line.substr(i));
+    if (line[i] == '\x1b') {
+      size_t n = EscapeLength(line.substr(i));
       if (cut) cut->append(line.substr(i, n));  // kept even past the cut: it may end a colour
       i += n;
       continue;
     }
-    if (b < 0x20 || b == 0x7f) {
-      w = 0;
-    } else if (b >= 0x80) {
-      utf8proc_int32_t code = 0;
-      utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(line.data() + i),
-                                                 static_cast<utf8proc_ssize_t>(line.size() - i), &code);
-      // A stray byte shows as one cell.
-      if (length > 0) {
-        n = static_cast<size_t>(length);
-        w = std::max(0, utf8proc_charwidth(code));
-      }
-    }
+    // No cluster holds an ESC: a control character stands alone.
+    size_t n = unicode::ClusterLength(line, i);
+    int w = unicode::ClusterWidth(line.substr(i, n));
     if (width > 0 && !full && columns + w > width) full = true;
     if (!full) {
       if (cut) cut->append(line.substr(i, n));
@@ -87,18 +76,22 @@ std::string CutToWidth(std::string_view line, int width) {
 }
 
 std::vector<std::string> FrameLines(std::string_view frame, Size size) {
-  std::vector<std::string> lines;
+  std::vector<std::string_view> pieces;
   size_t start = 0;
   for (;;) {
     size_t end = frame.find('\n', start);
-    std::string_view line = frame.substr(start, end == std::string_view::npos ? end : end - start);
-    lines.push_back(CutToWidth(line, size.width));
+    pieces.push_back(frame.substr(start, end == std::string_view::npos ? end : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  if (size.height > 0 && lines.size() > static_cast<size_t>(size.height)) {
-    lines.erase(lines.begin(), lines.end() - size.height);
+  // Only the rows the terminal shows are cut: a long list is not walked.
+  size_t first = 0;
+  if (size.height > 0 && pieces.size() > static_cast<size_t>(size.height)) {
+    first = pieces.size() - static_cast<size_t>(size.height);
   }
+  std::vector<std::string> lines;
+  lines.reserve(pieces.size() - first);
+  for (size_t i = first; i < pieces.size(); ++i) lines.push_back(CutToWidth(pieces[i], size.width));
   return lines;
 }
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "sys/utf8.hpp"
+#include "unicode/utf8.hpp"
+#include "unicode/width.hpp"
 #include "widgets/clipboard.hpp"
-#include "widgets/width.hpp"
 
 namespace widgets {
 namespace {
@@ -33,7 +33,7 @@ std::string SingleLine(std::string_view text) {
     auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '\t') {
       out += ' ';
-    } else if (sys::IsC1ControlAt(text, i)) {
+    } else if (unicode::IsC1ControlAt(text, i)) {
       ++i;  // and its second byte
     } else if (byte >= 0x20 && byte != 0x7f) {
       out += text[i];
@@ -58,7 +58,7 @@ std::string Join(const std::vector<std::string>& cells, std::size_t from, std::s
 
 TextInput::TextInput() : profile(colour::Current()), id_(NextId()) {}
 
-int TextInput::Length() const { return static_cast<int>(Graphemes(value_).size()); }
+int TextInput::Length() const { return static_cast<int>(unicode::Graphemes(value_).size()); }
 
 void TextInput::SetValue(std::string_view text) {
   value_.clear();
@@ -90,8 +90,8 @@ term::Cmd TextInput::Blink() const {
 // afresh, since an inserted combining mark joins the character before it.
 void TextInput::Insert(std::string_view text) {
   std::string clean = SingleLine(text);
-  std::vector<std::string_view> added = Graphemes(clean);
-  std::vector<std::string_view> cells = Graphemes(value_);
+  std::vector<std::string_view> added = unicode::Graphemes(clean);
+  std::vector<std::string_view> cells = unicode::Graphemes(value_);
   std::size_t room = std::numeric_limits<std::size_t>::max();
   if (char_limit > 0) {
     room = cells.size() >= static_cast<std::size_t>(char_limit) ? 0 : char_limit - cells.size();
@@ -109,7 +109,7 @@ void TextInput::Insert(std::string_view text) {
   }
   std::string next = value_;
   next.insert(at, piece);
-  std::vector<std::string_view> after = Graphemes(next);
+  std::vector<std::string_view> after = unicode::Graphemes(next);
   if (char_limit > 0 && after.size() > static_cast<std::size_t>(char_limit)) {
     return;  // the new text would split into more characters than allowed
   }
@@ -130,7 +130,7 @@ void TextInput::Insert(std::string_view text) {
 
 // Removes the characters [from, to) and puts the cursor where they were.
 void TextInput::Erase(int from, int to) {
-  std::vector<std::string_view> cells = Graphemes(value_);
+  std::vector<std::string_view> cells = unicode::Graphemes(value_);
   std::size_t begin = 0;
   std::size_t end = 0;
   for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
@@ -147,7 +147,7 @@ void TextInput::Erase(int from, int to) {
   // letter and a combining mark joins the two.
   std::size_t start = 0;
   int pos = 0;
-  for (std::string_view cell : Graphemes(value_)) {
+  for (std::string_view cell : unicode::Graphemes(value_)) {
     if (start >= begin) {
       break;
     }
@@ -159,7 +159,7 @@ void TextInput::Erase(int from, int to) {
 
 // A word move skips blanks, then everything that is not a blank.
 int TextInput::WordLeft() const {
-  std::vector<std::string_view> cells = Graphemes(value_);
+  std::vector<std::string_view> cells = unicode::Graphemes(value_);
   int i = pos_;
   while (i > 0 && IsSpace(cells[static_cast<std::size_t>(i - 1)])) {
     --i;
@@ -171,7 +171,7 @@ int TextInput::WordLeft() const {
 }
 
 int TextInput::WordRight() const {
-  std::vector<std::string_view> cells = Graphemes(value_);
+  std::vector<std::string_view> cells = unicode::Graphemes(value_);
   int n = static_cast<int>(cells.size());
   int i = pos_;
   while (i < n && IsSpace(cells[static_cast<std::size_t>(i)])) {
@@ -273,15 +273,15 @@ std::string TextInput::View() const {
   if (value_.empty() && !placeholder.empty()) {
     // The placeholder's first character is the cursor cell: while the cursor
     // is hidden it is drawn as a text cell, not in the placeholder colour.
-    std::string_view first = Graphemes(placeholder).front();
+    std::string_view first = unicode::Graphemes(placeholder).front();
     std::string rest = paint(std::string_view(placeholder).substr(first.size()), placeholder_colour);
     return out + (cursor_shown_ ? Reverse(first) : paint(first, text_colour)) + rest;
   }
   std::vector<std::string> cells;
-  for (std::string_view cell : Graphemes(value_)) {
+  for (std::string_view cell : unicode::Graphemes(value_)) {
     if (echo == EchoMode::Masked) {
       std::string stars;
-      for (int i = 0; i < ClusterWidth(cell); ++i) {
+      for (int i = 0; i < unicode::ClusterWidth(cell); ++i) {
         stars += echo_character;
       }
       cells.push_back(stars);

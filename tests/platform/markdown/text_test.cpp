@@ -8,14 +8,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-TEST(TextTest, ColumnsCountWideAndCombiningCharacters) {
-  EXPECT_EQ(markdown::Columns("abc"), 3);
-  EXPECT_EQ(markdown::Columns("caf\u00e9"), 4);
-  EXPECT_EQ(markdown::Columns("cafe\u0301"), 4);  // e + combining acute
-  EXPECT_EQ(markdown::Columns("\u4e2d\u6587"), 4);
-  EXPECT_EQ(markdown::Columns("\U0001F600"), 2);
-}
-
 TEST(TextTest, WrapFillsLinesByColumnsNotBytes) {
   struct Case {
     const char* text;

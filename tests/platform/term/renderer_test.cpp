@@ -101,6 +101,14 @@ TEST(Renderer, CutsLinesAtTheTerminalWidth) {
       {"\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9"},
       // Combining marks stay with their letter.
       {"e\xcc\x81x", 1, "e\xcc\x81"},
+      // A line is cut between clusters only, each as wide as the width model
+      // says: an emoji asked for by U+FE0F, a flag, a joined sequence.
+      {"ab\u2764\ufe0f", 3, "ab"},
+      {"ab\u2764\ufe0f", 4, "ab\u2764\ufe0f"},
+      {"ab\U0001F1EB\U0001F1F7", 3, "ab"},
+      {"ab\U0001F1EB\U0001F1F7x", 4, "ab\U0001F1EB\U0001F1F7"},
+      {"\U0001F468\u200d\U0001F469\u200d\U0001F467x", 2, "\U0001F468\u200d\U0001F469\u200d\U0001F467"},
+      {"\U0001F468\u200d\U0001F469\u200d\U0001F467", 1, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(term::CutToWidth(c.line, c.width), c.cut) << testing::PrintToString(c.line);

@@ -1,10 +1,10 @@
-#include "widgets/printable.hpp"
+#include "unicode/printable.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "widgets/width.hpp"
+#include "unicode/width.hpp"
 
 namespace {
 
@@ -45,14 +45,14 @@ TEST(Printable, ReplacesEveryControlAndInvalidByte) {
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // > U+10FFFF
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(widgets::Printable(c.in), c.out) << "input of " << c.in.size() << " bytes";
+    EXPECT_EQ(unicode::Printable(c.in), c.out) << "input of " << c.in.size() << " bytes";
   }
 }
 
 TEST(Printable, EveryControlBecomesOneVisibleColumn) {
   for (int code = 0; code < 0x20; ++code) {
-    const std::string shown = widgets::Printable(std::string(1, static_cast<char>(code)));
-    EXPECT_EQ(widgets::DisplayWidth(shown), 1) << code;
+    const std::string shown = unicode::Printable(std::string(1, static_cast<char>(code)));
+    EXPECT_EQ(unicode::DisplayWidth(shown), 1) << code;
     for (unsigned char byte : shown) {
       EXPECT_GE(byte, 0x80) << code;  // nothing of it is a control byte
     }

@@ -1,15 +1,16 @@
-#include "widgets/printable.hpp"
+#include "unicode/printable.hpp"
 
 #include <cstddef>
 
-#include "sys/utf8.hpp"
+#include "sys/hex.hpp"
+#include "unicode/utf8.hpp"
 
-namespace widgets {
+namespace unicode {
 namespace {
 
 // The Control Picture for a C0 control or DEL: U+2400 + code, or U+2421.
 void AppendControlPicture(std::string& out, unsigned char code) {
-  sys::AppendUtf8(out, code == 0x7F ? 0x2421u : 0x2400u + code);
+  AppendUtf8(out, code == 0x7F ? 0x2421u : 0x2400u + code);
 }
 
 }  // namespace
@@ -30,13 +31,13 @@ std::string Printable(std::string_view text) {
       ++at;
       continue;
     }
-    const std::size_t length = sys::Utf8SequenceLength(text, at);
+    const std::size_t length = Utf8SequenceLength(text, at);
     if (length == 0) {
-      out += sys::kReplacement;
+      out += kReplacement;
       ++at;
       continue;
     }
-    if (sys::IsC1ControlAt(text, at)) {
+    if (IsC1ControlAt(text, at)) {
       sys::AppendHexEscape(out, "\\x", static_cast<unsigned char>(text[at + 1]), 2, sys::HexCase::kUpper);
     } else {
       out.append(text.substr(at, length));
@@ -46,4 +47,4 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-}  // namespace widgets
+}  // namespace unicode

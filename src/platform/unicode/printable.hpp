@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace widgets {
+namespace unicode {
 
 // `text` with every control character replaced by a visible, printable
 // stand-in, so that drawing it can neither break the row nor send the
@@ -16,4 +16,4 @@ namespace widgets {
 // All other characters, "%" and ":" among them, are kept as they are.
 std::string Printable(std::string_view text);
 
-}  // namespace widgets
+}  // namespace unicode
