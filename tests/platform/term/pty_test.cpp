@@ -309,4 +309,23 @@ TEST(TerminalScreen, DrawsInPlaceAndBelowNoticesAndNestedRuns) {
   EXPECT_THAT(screen, HasSubstr(expected)) << screen;
 }
 
+// As a terminal's own program (tmux runs it so), a stop the kernel discards
+// and a continue with no stop leave one frame on the screen, still answering keys.
+TEST(TerminalScreen, StopsAndContinuesLeaveOneFrame) {
+  testing_support::TmuxSession tmux({TERM_PROBE}, kEnv);
+  ASSERT_TRUE(tmux.WaitForScreen("probe size=80x24"));
+  const int pid = ProbePid(tmux.Screen());
+  ::kill(pid, SIGTSTP);
+  tmux.Type("a");
+  ASSERT_TRUE(tmux.WaitForScreen("keys: [a]")) << tmux.Screen();
+  ::kill(pid, SIGCONT);
+  ::kill(pid, SIGCONT);
+  tmux.Type("b");
+  ASSERT_TRUE(tmux.WaitForScreen("keys: [a][b]")) << tmux.Screen();
+  std::string screen = tmux.Screen();
+  EXPECT_EQ(screen.find("probe size"), screen.rfind("probe size")) << screen;
+  tmux.Type("q");
+  EXPECT_EQ(tmux.WaitExit(), 0) << tmux.Screen();
+}
+
 }  // namespace
