@@ -156,8 +156,9 @@ void Loop::Collect() {
     core_.Resize(*size);
   }
   if (Retake retake = TakeRetake(); retake != Retake::kNone) {
-    // The stop handler gave the terminal back: take it again (raw mode,
-    // cursor hidden) and have the frame drawn again.
+    // A stop gave the terminal back, or a continue finds it as whoever ran
+    // meanwhile left it: take it again (raw mode, cursor hidden) and have the
+    // frame drawn again.
     RedoAll();
     core_.Redraw(retake == Retake::kAfresh);
   }
