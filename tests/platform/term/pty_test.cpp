@@ -178,6 +178,18 @@ TEST(TerminalRun, LeavingWithoutUnwindingRestoresTheTerminal) {
   }
 }
 
+TEST(TerminalRun, BackgroundWorkStillRunningDoesNotHoldUpTheEnd) {
+  // Each way out with a task that takes a minute: the end of the run, and
+  // exit() from a step. Neither waits for it (Wait gives up long before).
+  for (const auto& [keys, status] : {std::pair{"wq", 0}, std::pair{"we", 3}}) {
+    PtySession pty({TERM_PROBE}, kEnv);
+    ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+    pty.Send(keys);
+    EXPECT_EQ(pty.Wait(), status) << keys;
+    EXPECT_TRUE(testing_support::TerminalGivenBack(pty)) << keys;
+  }
+}
+
 TEST(TerminalRun, EndingSignalsRestoreTheTerminal) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     PtySession pty(Wrapped(), kEnv);
