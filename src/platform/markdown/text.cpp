@@ -9,6 +9,11 @@
 namespace markdown {
 namespace {
 
+// A document's zero-width spaces, bidirectional marks and the like are its
+// own text, there to be shown as the document means them: only controls are
+// replaced.
+constexpr unicode::FormatCharacters kDocumentFormat = unicode::FormatCharacters::kKeep;
+
 bool IsPlainAscii(std::string_view text) {
   for (unsigned char c : text) {
     if (c < 0x20 || c >= 0x7F) return false;
@@ -77,7 +82,7 @@ void AppendClean(std::string& out, std::string_view text) {
   for (char& c : blanked) {
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   }
-  out += unicode::Printable(blanked);
+  out += unicode::Printable(blanked, kDocumentFormat);
 }
 
 std::string CleanPreformatted(std::string_view line) {
@@ -87,7 +92,8 @@ std::string CleanPreformatted(std::string_view line) {
   std::size_t start = 0;
   for (;;) {
     std::size_t tab = line.find('\t', start);
-    std::string piece = unicode::Printable(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    std::string piece =
+        unicode::Printable(line.substr(start, tab == std::string_view::npos ? tab : tab - start), kDocumentFormat);
     out += piece;
     if (tab == std::string_view::npos) break;
     column += unicode::DisplayWidth(piece);

@@ -13,8 +13,9 @@ namespace markdown {
 bool HasControl(std::string_view text);
 
 // `text` with tabs and line breaks turned into blanks and every other control
-// character into a visible stand-in (unicode::Printable), so that nothing but
-// printable text reaches the terminal.
+// character into a visible stand-in (unicode::Printable, keeping the format
+// characters a document may mean), so that nothing but printable text
+// reaches the terminal.
 std::string CleanInline(std::string_view text);
 // The same, appended to `out`.
 void AppendClean(std::string& out, std::string_view text);

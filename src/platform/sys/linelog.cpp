@@ -58,15 +58,30 @@ void LogLine(std::string_view text) {
 
 void SetBeforeExit(void (*hook)()) { g_before_exit.store(hook); }
 
-void Exit(int status) {
+namespace {
+
+void RunBeforeExit() {
   if (void (*hook)() = g_before_exit.load()) hook();
+}
+
+[[noreturn]] void End(int status) {
   std::fflush(stdout);
   std::_Exit(status);
 }
 
+}  // namespace
+
+void Exit(int status) {
+  RunBeforeExit();
+  End(status);
+}
+
 void Fatal(std::string_view text) {
+  // The hook first: what it puts back is then out of the way of the line,
+  // which may go to the same place.
+  RunBeforeExit();
   LogLine(text);
-  Exit(1);
+  End(1);
 }
 
 }  // namespace sys

@@ -18,7 +18,7 @@ void SetLogSink(int fd);
 // Writes one line to the current sink. A failed write is ignored.
 void LogLine(std::string_view text);
 
-// Writes one line to the current sink, runs the before-exit hook and ends the
+// Runs the before-exit hook, writes one line to the current sink and ends the
 // process with status 1.
 [[noreturn]] void Fatal(std::string_view text);
 

@@ -11,6 +11,7 @@
 
 #include "sys/error.hpp"
 #include "sys/write.hpp"
+#include "term/parking.hpp"
 #include "term/signals.hpp"
 #include "term/tty.hpp"
 
@@ -48,6 +49,7 @@ void Loop::Emit(std::string_view bytes) {
   if (bytes.empty()) return;
   std::fflush(stdout);  // keep order with text a step printed through stdio
   sys::WriteAll(options_.output_fd, bytes);
+  SetParking(core_.Parking());  // for a signal that ends the process now
 }
 
 sys::Status Loop::Prepare(Size* size) {
@@ -88,7 +90,7 @@ sys::Status Loop::Prepare(Size* size) {
     outer_->core_.DrawLast();
     outer_->core_.Leave();
   }
-  PushFrameStep(this);
+  PushFrameStep(this, options_.output_fd);
   Runs().push_back(this);
   resizes_seen_ = ResizeCount();
   Emit(kHideCursor);
@@ -155,12 +157,13 @@ void Loop::Collect() {
     }
     core_.Resize(*size);
   }
-  if (Retake retake = TakeRetake(); retake != Retake::kNone) {
+  if (const Retake retake = TakeRetake(); retake.wanted) {
     // A stop gave the terminal back, or a continue finds it as whoever ran
     // meanwhile left it: take it again (raw mode, cursor hidden) and have the
     // frame drawn again.
     RedoAll();
-    core_.Redraw(retake == Retake::kAfresh);
+    core_.Redraw(retake.afresh, retake.parked);
+    SetParking(core_.Parking());
   }
   for (Msg& msg : tasks_.TakeMessages()) core_.Deliver(std::move(msg));
   if (count == 2) {

@@ -14,6 +14,15 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
+// How many rows of the frame `lines` stand above the cursor once it has left
+// the frame: all of them, but for a last line that shows nothing (the empty
+// line after a final line break), on which the cursor then stands. A line
+// shows nothing when one more character still fits into a single column.
+size_t RowsAboveParking(const std::vector<std::string>& lines) {
+  const std::string probe = lines.back() + "x";
+  return CutToWidth(probe, 1) == probe ? lines.size() - 1 : lines.size();
+}
+
 }  // namespace
 
 LoopCore::LoopCore(AnyScreen& screen, bool catch_failures, Output output)
@@ -78,12 +87,21 @@ void LoopCore::Resize(Size size) {
   queue_.push_back(WindowSizeMsg{size.width, size.height});
 }
 
-void LoopCore::Redraw(bool afresh) {
+void LoopCore::Redraw(bool afresh, bool parked) {
   if (drawn_frame_.empty()) return;
-  // The frame can only be put back in place while the cursor is still on it;
-  // after a notice or a nested run the next frame is drawn below those anyway.
-  if (!afresh && !in_place_) return;
-  redraw_ = afresh ? Redo::kAfresh : Redo::kInPlace;
+  if (afresh) {
+    renderer_.Forget();
+  } else {
+    // The frame can only be put back in place while the cursor is still on
+    // it; after a notice or a nested run the next frame goes below those anyway.
+    if (!in_place_) return;
+    std::string leave = renderer_.Leave();
+    if (!parked) Emit(leave);
+    renderer_.Forget();
+    // From below the frame's text up to its first line, cleared from there.
+    const size_t up = RowsAboveParking(FrameLines(drawn_frame_, drawn_size_));
+    redraw_prefix_ = (up > 0 ? "\x1b[" + std::to_string(up) + "A" : "") + "\r\x1b[J";
+  }
   if (!pending_frame_ || pending_frame_->empty()) pending_frame_ = drawn_frame_;
 }
 
@@ -171,16 +189,7 @@ void LoopCore::Frame(bool now) {
 
 void LoopCore::DrawPending() {
   if (!pending_frame_) return;
-  std::string bytes;
-  if (redraw_ == Redo::kInPlace && in_place_) {
-    // Back to the first column of the frame's first line, and clear from
-    // there: the frame is then drawn afresh over itself.
-    size_t rows = FrameLines(drawn_frame_, drawn_size_).size();
-    if (rows > 1) bytes = "\x1b[" + std::to_string(rows - 1) + "A";
-    bytes += "\r\x1b[J";
-  }
-  if (redraw_ != Redo::kNone) renderer_.Forget();
-  redraw_ = Redo::kNone;
+  std::string bytes = std::exchange(redraw_prefix_, {});
   std::string frame_bytes = renderer_.Render(*pending_frame_, size_);
   if (!frame_bytes.empty()) {
     bytes += frame_bytes;

@@ -55,8 +55,9 @@ class LoopCore {
   // The run cannot go on: it ends with `error` at once.
   void Fail(std::string error) { error_ = std::move(error); }
   // Back from a stop or a continue: the frame is drawn again, afresh at the
-  // cursor or in place of the one on the terminal.
-  void Redraw(bool afresh);
+  // cursor or in place of the one on the terminal. `parked`: the stop handler
+  // has already taken the cursor below the frame.
+  void Redraw(bool afresh, bool parked);
   // A message from background work.
   void Deliver(Msg msg);
 
@@ -73,6 +74,8 @@ class LoopCore {
   void DrawLast() { DrawPending(); }
   // The cursor goes below the frame, which stays as it is on the terminal.
   void Leave();
+  // The bytes Leave() would write now, for the signal handlers.
+  std::string Parking() const { return renderer_.Parking(); }
   // Writes `text` below the frame (term::Print).
   void Print(std::string_view text);
 
@@ -117,9 +120,9 @@ class LoopCore {
   std::optional<std::string> pending_frame_;
   std::string drawn_frame_;  // the text of the frame last drawn
   Size drawn_size_;          // the size it was drawn for
-  bool in_place_ = false;    // the cursor rests on its last line
-  // How the next draw puts back the frame after a stop or continue.
-  enum class Redo { kNone, kAfresh, kInPlace } redraw_ = Redo::kNone;
+  bool in_place_ = false;    // the cursor is within it or at its end
+  // What the next draw writes first to put the frame back over itself.
+  std::string redraw_prefix_;
   Time last_draw_{};
 
   bool quit_ = false;

@@ -10,6 +10,7 @@
 
 #include "sys/linelog.hpp"
 #include "sys/write.hpp"
+#include "term/parking.hpp"
 #include "term/tty.hpp"
 
 namespace term {
@@ -80,7 +81,7 @@ void PushModeStep(int fd, const termios& before, const termios& after) {
 
 void PushCursorStep(int fd) { Push({Step::Kind::kCursor, fd, {}, {}, nullptr}); }
 
-void PushFrameStep(FrameOwner* owner) { Push({Step::Kind::kFrame, -1, {}, {}, owner}); }
+void PushFrameStep(FrameOwner* owner, int fd) { Push({Step::Kind::kFrame, fd, {}, {}, owner}); }
 
 void UndoTo(size_t depth) { Undo(depth); }
 
@@ -107,12 +108,16 @@ void GuardProcessEnd() {
 }
 
 void RestoreFromSignal() {
-  // Only the mode and the cursor: drawing is not async-signal-safe, and after
-  // every draw the cursor already rests on the frame's last line. The stack
-  // is left as it is; the process ends or stops right after.
+  // The stack is left as it is: the process ends or stops right after.
   for (size_t i = g_depth.load(); i > 0; --i) {
     const Step& step = g_steps[i - 1];
-    if (step.kind != Step::Kind::kFrame) UndoModeOrCursor(step);
+    if (step.kind == Step::Kind::kFrame) {
+      // The renderer cannot be asked here; the bytes it gave for this, last
+      // published by the innermost run, are written once with write() alone.
+      WriteParking(step.fd);
+    } else {
+      UndoModeOrCursor(step);
+    }
   }
 }
 

@@ -35,8 +35,9 @@ bool RestoreRoomFor(size_t steps);
 void PushModeStep(int fd, const termios& before, const termios& after);
 // The cursor on `fd` is hidden.
 void PushCursorStep(int fd);
-// `owner` draws its frame in place.
-void PushFrameStep(FrameOwner* owner);
+// `owner` draws its frame in place on `fd`, publishing after every write the
+// bytes that take the cursor below it (SetParking) for the signal road.
+void PushFrameStep(FrameOwner* owner, int fd);
 
 // The normal end of a run: undoes the steps above `depth`, newest first.
 void UndoTo(size_t depth);

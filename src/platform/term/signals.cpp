@@ -22,6 +22,7 @@ std::atomic<uint64_t> g_resizes{0};
 // Bits of the request TakeRetake hands to the loop.
 constexpr int kRetakeBit = 1;
 constexpr int kAfreshBit = 2;
+constexpr int kParkedBit = 4;
 std::atomic<int> g_retake{0};
 // Set while the stop handler waits for its stop to take effect: a continue
 // then means the process was stopped.
@@ -83,7 +84,7 @@ void OnStop(int) {
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
   g_stopping.store(false);
-  g_retake.fetch_or(kRetakeBit);
+  g_retake.fetch_or(kRetakeBit | kParkedBit);
   Wake();
   errno = saved;
 }
@@ -143,9 +144,8 @@ void RemoveSignalHandlers() {
 uint64_t ResizeCount() { return g_resizes.load(); }
 
 Retake TakeRetake() {
-  int bits = g_retake.exchange(0);
-  if (bits & kAfreshBit) return Retake::kAfresh;
-  return bits & kRetakeBit ? Retake::kInPlace : Retake::kNone;
+  const int bits = g_retake.exchange(0);
+  return {(bits & kRetakeBit) != 0, (bits & kAfreshBit) != 0, (bits & kParkedBit) != 0};
 }
 
 }  // namespace term

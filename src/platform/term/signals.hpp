@@ -27,11 +27,16 @@ void RemoveSignalHandlers();
 // How many resizes have been seen since the process started.
 uint64_t ResizeCount();
 
-// What a stop or a continue asks of the running loop. After a stop that did
-// stop the process, the shell has written below the frame, so it is drawn
-// afresh there; otherwise (a stop the kernel discarded, a continue with no
-// stop before it) the frame is still where it was and is redrawn in place.
-enum class Retake { kNone, kInPlace, kAfresh };
+// What a stop or a continue asks of the running loop: to take the terminal
+// again and redraw the frame. After a stop that did stop the process, the
+// shell has written below the frame, so it is drawn afresh there; otherwise (a
+// stop the kernel discarded, a continue with no stop before it) the frame is
+// still where it was and is redrawn in place.
+struct Retake {
+  bool wanted = false;
+  bool afresh = false;
+  bool parked = false;  // a stop handler took the cursor below the frame
+};
 // Takes the request made since the last call.
 Retake TakeRetake();
 

@@ -15,7 +15,12 @@ void AppendControlPicture(std::string& out, unsigned char code) {
 
 }  // namespace
 
-std::string Printable(std::string_view text) {
+bool IsHidingFormat(char32_t code) {
+  return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) || code == 0x200B || code == 0x200E ||
+         code == 0x200F || code == 0x2028 || code == 0x2029 || code == 0x2060 || code == 0xFEFF;
+}
+
+std::string Printable(std::string_view text, FormatCharacters format) {
   std::string out;
   out.reserve(text.size());
   std::size_t at = 0;
@@ -31,14 +36,17 @@ std::string Printable(std::string_view text) {
       ++at;
       continue;
     }
-    const std::size_t length = Utf8SequenceLength(text, at);
+    char32_t code = 0;
+    const std::size_t length = DecodeUtf8(text, at, code);
     if (length == 0) {
       out += kReplacement;
       ++at;
       continue;
     }
-    if (IsC1ControlAt(text, at)) {
-      sys::AppendHexEscape(out, "\\x", static_cast<unsigned char>(text[at + 1]), 2, sys::HexCase::kUpper);
+    if (code < 0xA0) {  // a C1 control
+      sys::AppendHexEscape(out, "\\x", code, 2, sys::HexCase::kUpper);
+    } else if (format == FormatCharacters::kEscape && IsHidingFormat(code)) {
+      sys::AppendHexEscape(out, "\\u", code, 4, sys::HexCase::kUpper);
     } else {
       out.append(text.substr(at, length));
     }

@@ -43,6 +43,7 @@ TEST(TextTest, UpperHandlesNonAsciiLetters) {
 
 TEST(TextTest, CleaningLeavesNoControlCharacters) {
   EXPECT_EQ(markdown::CleanInline("a\tb\nc\x1b[0m\xc2\x9b"), "a b c\u241b[0m\\x9B");
+  EXPECT_EQ(markdown::CleanInline("\u05d0\u200f\x1b\u200b"), "\u05d0\u200f\u241b\u200b");  // format kept
   EXPECT_EQ(markdown::CleanPreformatted("a\tbc\t\u00e9\td"), "a   bc  \u00e9   d");
   EXPECT_FALSE(markdown::HasControl("plain \u2713"));
   EXPECT_TRUE(markdown::HasControl("bell\a"));

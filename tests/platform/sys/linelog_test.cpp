@@ -47,7 +47,9 @@ TEST_F(LineLogTest, MessageTextIsWrittenUnchanged) {
 
 void WriteRestored() { [[maybe_unused]] auto n = ::write(STDERR_FILENO, "restored\n", 9); }
 
-TEST_F(LineLogTest, FatalWritesOneLineToTheSinkRunsTheHookAndExitsOne) {
+TEST_F(LineLogTest, FatalRunsTheHookThenWritesOneLineToTheSinkAndExitsOne) {
+  // The hook first, so that what it puts back on a terminal sink is out of
+  // the way of the line.
   EXPECT_EXIT(
       {
         sys::SetLogSink(STDERR_FILENO);
@@ -55,7 +57,7 @@ TEST_F(LineLogTest, FatalWritesOneLineToTheSinkRunsTheHookAndExitsOne) {
         sys::Fatal("unable to create file: /x");
       },
       ::testing::ExitedWithCode(1),
-      "^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} unable to create file: /x\nrestored\n$");
+      "^restored\n[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} unable to create file: /x\n$");
   // Exit runs the hook too, and ends with the status it is given.
   EXPECT_EXIT(
       {

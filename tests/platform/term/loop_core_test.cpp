@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_model.hpp"
+
 namespace {
 
 using std::chrono::microseconds;
@@ -208,30 +210,58 @@ TEST(LoopCore, ANestedRunTakesTheKeysTypedAheadOfIt) {
   EXPECT_EQ(outer.screen.seen, (std::vector<std::string>{"size 80x24", "n"}));
 }
 
+// How many rows of `screen` show `text`.
+int RowsShowing(const testing_support::ScreenModel& screen, const std::string& text) {
+  int count = 0;
+  for (const std::string& row : screen.Rows()) count += row.find(text) != std::string::npos;
+  return count;
+}
+
 TEST(LoopCore, AContinueRedrawsTheFrameInPlaceAndAStopAfresh) {
   SteppedRun run;
+  testing_support::ScreenModel screen(80, 24);
+  size_t applied = 0;
+  auto show = [&] {
+    for (; applied < run.writes.size(); ++applied) screen.Apply(run.writes[applied]);
+  };
   LoopCore::Time t = run.Started();
-  const std::string frame = "\r\x1b[Kseen: size 80x24\r\n\x1b[K";
+  show();
+  ASSERT_EQ(RowsShowing(screen, "seen: size 80x24"), 1);
 
-  // In place: up to the frame's first line and clear, then the frame over it.
-  run.writes.clear();
-  run.core.Redraw(false);
+  // A continue with no stop before it: the frame is drawn over itself.
+  run.core.Redraw(false, false);
   run.SettleAt(t += std::chrono::seconds(1));
-  EXPECT_EQ(run.Output(), "\x1b[1A\r\x1b[J" + frame);
+  ASSERT_GT(run.writes.size(), applied);
+  show();
+  EXPECT_EQ(RowsShowing(screen, "seen: size 80x24"), 1) << testing::PrintToString(screen.Rows());
+  EXPECT_EQ(screen.Row(0), "seen: size 80x24");
 
-  // Afresh: where the cursor is, below what the shell wrote during the stop.
-  run.writes.clear();
-  run.core.Redraw(true);
+  // A stop the kernel discarded: its handler has written the parking bytes.
+  screen.Apply(run.core.Parking());
+  run.core.Redraw(false, true);
   run.SettleAt(t += std::chrono::seconds(1));
-  EXPECT_EQ(run.Output(), frame);
+  show();
+  EXPECT_EQ(RowsShowing(screen, "seen: size 80x24"), 1) << testing::PrintToString(screen.Rows());
+  EXPECT_EQ(screen.Row(0), "seen: size 80x24");
+
+  // A stop that stopped: the shell wrote below the frame, which is drawn
+  // afresh under that.
+  screen.Apply(run.core.Parking());
+  screen.Apply("[1]+ Stopped\r\n");
+  run.core.Redraw(true, true);
+  run.SettleAt(t += std::chrono::seconds(1));
+  show();
+  EXPECT_EQ(screen.Row(0), "seen: size 80x24");
+  EXPECT_EQ(screen.Row(1), "[1]+ Stopped");
+  EXPECT_EQ(screen.Row(2), "seen: size 80x24");
 
   // After a notice the frame is no longer under the cursor: nothing is drawn
-  // over the notice, and no second copy below it.
+  // over the notice, and no copy below it.
   run.core.Print("notice\n");
-  run.writes.clear();
-  run.core.Redraw(false);
+  show();
+  run.core.Redraw(false, false);
   run.SettleAt(t + std::chrono::seconds(1));
-  EXPECT_EQ(run.Output(), "");
+  EXPECT_EQ(run.writes.size(), applied);
 }
 
 }  // namespace
