@@ -47,8 +47,9 @@ void UndoTo(size_t depth);
 void RedoAll();
 
 // Undoes every step for the process's end (exit, an uncaught exception, a
-// fatal error). A frame still waiting for its turn is not drawn: nothing may
-// follow a fatal error's line but the terminal given back.
+// fatal error). A frame still waiting for its turn is not drawn: the
+// terminal keeps what it showed when the end came, and no frame can land
+// after a fatal error's line.
 void RestoreForExit();
 // Makes exit(), std::terminate and sys::Fatal / sys::Exit run RestoreForExit;
 // the first call does it, later ones nothing.
