@@ -78,12 +78,12 @@ void GraphicUi(const data::HostDetails&) {
   sys::Result<example> made = newExample();
   if (!made) {
     term::Print("could not initialise the screen model: " + made.error() + "\n");
-    sys::ExitRestoringTerminal(1);
+    sys::Exit(1);
   }
   example model = *std::move(made);
   if (std::optional<std::string> error = term::Run(model)) {
     term::Print("Bummer, there's been an error: " + *error + "\n");
-    sys::ExitRestoringTerminal(1);
+    sys::Exit(1);
   }
 }
 

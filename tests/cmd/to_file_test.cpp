@@ -173,7 +173,7 @@ TEST_F(ToFileTest, ASignalThatEndsTheRunMidWriteLeavesNoTemporaryName) {
   for (bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
     const int status = testing_support::SignalWhenHeld(SIGTERM, [&](const std::function<void()>& hold) {
-      term::InstallSignalHandlers(-1, -1, nullptr);
+      term::InstallSignalHandlers();
       sys::SetAtomicFileSeamsForTest({named, hold});  // held with the document on disk, not yet in place
       cmd::toFile(Host("prod"), kProfile);
     });
