@@ -1,7 +1,7 @@
 #include "widgets/textinput.hpp"
 
+#include <algorithm>
 #include <atomic>
-#include <limits>
 #include <vector>
 
 #include "sys/utf8.hpp"
@@ -46,29 +46,41 @@ bool IsSpace(std::string_view cluster) { return cluster == " "; }
 
 std::string Reverse(std::string_view cell) { return "\x1b[7m" + std::string(cell) + "\x1b[0m"; }
 
-std::string Join(const std::vector<std::string>& cells, std::size_t from, std::size_t to) {
-  std::string out;
-  for (std::size_t i = from; i < to && i < cells.size(); ++i) {
-    out += cells[i];
+// The columns of a prompt, which may be painted: its escape sequences take none.
+int PromptWidth(std::string_view prompt) {
+  std::string plain;
+  for (std::size_t i = 0; i < prompt.size(); ++i) {
+    if (prompt[i] == '\x1b' && i + 1 < prompt.size() && prompt[i + 1] == '[') {
+      i += 2;
+      while (i < prompt.size() && !(prompt[i] >= 0x40 && prompt[i] <= 0x7E)) ++i;
+    } else {
+      plain += prompt[i];
+    }
   }
-  return out;
+  return DisplayWidth(plain);
 }
 
 }  // namespace
 
-TextInput::TextInput() : profile(colour::Current()), id_(NextId()) {}
-
-int TextInput::Length() const { return static_cast<int>(Graphemes(value_).size()); }
+TextInput::TextInput(colour::Profile profile) : profile(profile), id_(NextId()) {}
 
 void TextInput::SetValue(std::string_view text) {
   value_.clear();
+  at_ = 0;
   pos_ = 0;
+  length_ = 0;
+  window_ = 0;
   Insert(text);
 }
 
 void TextInput::SetPosition(int pos) {
-  int length = Length();
-  pos_ = pos < 0 ? 0 : pos > length ? length : pos;
+  pos = pos < 0 ? 0 : pos > length_ ? length_ : pos;
+  if (pos == 0 || pos == length_) {
+    at_ = pos == 0 ? 0 : value_.size();
+    pos_ = pos;
+  }
+  while (pos_ < pos) MoveRight();
+  while (pos_ > pos) MoveLeft();
 }
 
 void TextInput::Focus() {
@@ -86,180 +98,212 @@ term::Cmd TextInput::Blink() const {
 }
 
 // Inserts at the cursor as many characters of `text` as the limit leaves room
-// for, then puts the cursor after them. The text is split into characters
-// afresh, since an inserted combining mark joins the character before it.
+// for, then puts the cursor after them.
 void TextInput::Insert(std::string_view text) {
   std::string clean = SingleLine(text);
-  std::vector<std::string_view> added = Graphemes(clean);
-  std::vector<std::string_view> cells = Graphemes(value_);
-  std::size_t room = std::numeric_limits<std::size_t>::max();
+  std::string_view piece = clean;
   if (char_limit > 0) {
-    room = cells.size() >= static_cast<std::size_t>(char_limit) ? 0 : char_limit - cells.size();
+    std::size_t room = length_ >= char_limit ? 0 : static_cast<std::size_t>(char_limit - length_);
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < room && end < piece.size(); ++i) end = ClusterEnd(piece, end);
+    piece = piece.substr(0, end);
   }
-  std::string piece;
-  for (std::size_t i = 0; i < added.size() && i < room; ++i) {
-    piece += added[i];
-  }
-  if (piece.empty()) {
-    return;
-  }
-  std::size_t at = 0;
-  for (int i = 0; i < pos_ && i < static_cast<int>(cells.size()); ++i) {
-    at += cells[static_cast<std::size_t>(i)].size();
-  }
-  std::string next = value_;
-  next.insert(at, piece);
-  std::vector<std::string_view> after = Graphemes(next);
-  if (char_limit > 0 && after.size() > static_cast<std::size_t>(char_limit)) {
-    return;  // the new text would split into more characters than allowed
-  }
-  // The cursor goes after the character that holds the last inserted byte.
-  std::size_t end = at + piece.size();
-  std::size_t start = 0;
-  int pos = 0;
-  for (std::string_view cell : after) {
-    if (start >= end) {
-      break;
-    }
-    start += cell.size();
-    ++pos;
-  }
-  value_ = std::move(next);
-  pos_ = pos;
+  if (!piece.empty()) Splice(at_, at_, 0, pos_, piece);
 }
 
-// Removes the characters [from, to) and puts the cursor where they were.
-void TextInput::Erase(int from, int to) {
-  std::vector<std::string_view> cells = Graphemes(value_);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
-    std::size_t size = cells[static_cast<std::size_t>(i)].size();
-    if (i < from) {
-      begin += size;
-    }
-    if (i < to) {
-      end += size;
-    }
+// Replaces the bytes [from, to), which hold `removed` whole characters and
+// have `before` characters ahead of them, with `piece`. The characters are
+// counted anew only from the one before the cut to the first boundary after
+// it that no change can move: an inserted combining mark joins the character
+// before it, and removing a character between a letter and a mark joins the
+// two. The cursor then goes after the character that holds the last byte
+// before the cut's end. False, with nothing changed, when the text would hold
+// more characters than the limit.
+bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before, std::string_view piece) {
+  std::string_view text = value_;
+  const std::size_t start = from > 0 ? ClusterStart(text, from) : 0;
+  const std::size_t stop = to < text.size() ? FixedBoundaryAfter(text, to) : to;
+  const int old_count =
+      (from > start ? 1 : 0) + removed + static_cast<int>(Graphemes(text.substr(to, stop - to)).size());
+
+  std::string region(text.substr(start, from - start));
+  region += piece;
+  const std::size_t cut_end = region.size();
+  region += text.substr(to, stop - to);
+  const std::vector<std::string_view> cells = Graphemes(region);
+  const int length = length_ - old_count + static_cast<int>(cells.size());
+  if (!piece.empty() && char_limit > 0 && length > char_limit) {
+    return false;  // the new text would split into more characters than allowed
   }
-  value_.erase(begin, end - begin);
-  // Count the characters before the cut anew: removing a character between a
-  // letter and a combining mark joins the two.
-  std::size_t start = 0;
-  int pos = 0;
-  for (std::string_view cell : Graphemes(value_)) {
-    if (start >= begin) {
-      break;
-    }
-    start += cell.size();
+  std::size_t cursor = 0;
+  int pos = before - (from > start ? 1 : 0);
+  for (std::string_view cell : cells) {
+    if (cursor >= cut_end) break;
+    cursor += cell.size();
     ++pos;
   }
+  value_.replace(from, to - from, piece);
+  at_ = start + cursor;
   pos_ = pos;
+  length_ = length;
+  return true;
+}
+
+void TextInput::MoveLeft() {
+  if (pos_ == 0) return;
+  at_ = ClusterStart(value_, at_);
+  --pos_;
+}
+
+void TextInput::MoveRight() {
+  if (pos_ == length_) return;
+  at_ = ClusterEnd(value_, at_);
+  ++pos_;
 }
 
 // A word move skips blanks, then everything that is not a blank.
-int TextInput::WordLeft() const {
-  std::vector<std::string_view> cells = Graphemes(value_);
-  int i = pos_;
-  while (i > 0 && IsSpace(cells[static_cast<std::size_t>(i - 1)])) {
-    --i;
-  }
-  while (i > 0 && !IsSpace(cells[static_cast<std::size_t>(i - 1)])) {
-    --i;
-  }
-  return i;
+void TextInput::WordLeft() {
+  auto previous = [this] {
+    std::size_t start = ClusterStart(value_, at_);
+    return std::string_view(value_).substr(start, at_ - start);
+  };
+  while (pos_ > 0 && IsSpace(previous())) MoveLeft();
+  while (pos_ > 0 && !IsSpace(previous())) MoveLeft();
 }
 
-int TextInput::WordRight() const {
-  std::vector<std::string_view> cells = Graphemes(value_);
-  int n = static_cast<int>(cells.size());
-  int i = pos_;
-  while (i < n && IsSpace(cells[static_cast<std::size_t>(i)])) {
-    ++i;
-  }
-  while (i < n && !IsSpace(cells[static_cast<std::size_t>(i)])) {
-    ++i;
-  }
-  return i;
+void TextInput::WordRight() {
+  auto next = [this] { return std::string_view(value_).substr(at_, ClusterEnd(value_, at_) - at_); };
+  while (pos_ < length_ && IsSpace(next())) MoveRight();
+  while (pos_ < length_ && !IsSpace(next())) MoveRight();
 }
 
-std::pair<TextInput, term::Cmd> TextInput::HandleKey(const term::Key& key) const {
+// Edits the input in place and returns the command the key asks for. A key
+// that is not an editing key leaves the input as it was.
+term::Cmd TextInput::HandleKey(const term::Key& key) {
   using term::KeyType;
-  TextInput next = *this;
+  const bool shown = cursor_shown_;
   // Any editing key shows the cursor, so the user sees where the edit landed.
-  next.cursor_shown_ = true;
-  int length = Length();
+  cursor_shown_ = true;
   switch (Kind(key.type)) {
     case Kind(KeyType::Runes):
       if (key.alt && key.text == "b") {
-        next.pos_ = WordLeft();
+        WordLeft();
       } else if (key.alt && key.text == "f") {
-        next.pos_ = WordRight();
+        WordRight();
       } else {
-        next.Insert(key.text);
+        Insert(key.text);
       }
       break;
     case Kind(KeyType::Backspace):
-      if (pos_ > 0) {
-        next.Erase(pos_ - 1, pos_);
-      }
+      if (pos_ > 0) Splice(ClusterStart(value_, at_), at_, 1, pos_ - 1, "");
       break;
     case Kind(KeyType::Left):
-      next.pos_ = key.alt ? WordLeft() : (pos_ > 0 ? pos_ - 1 : 0);
+      if (key.alt) {
+        WordLeft();
+      } else {
+        MoveLeft();
+      }
       break;
     case Kind(KeyType::Right):
-      next.pos_ = key.alt ? WordRight() : (pos_ < length ? pos_ + 1 : length);
+      if (key.alt) {
+        WordRight();
+      } else {
+        MoveRight();
+      }
       break;
     case Kind(KeyType::Home):
     case Ctrl('a'):
-      next.pos_ = 0;
+      SetPosition(0);
       break;
     case Kind(KeyType::End):
     case Ctrl('e'):
-      next.pos_ = length;
+      SetPosition(length_);
       break;
     case Kind(KeyType::Delete):
     case Ctrl('d'):
-      if (pos_ < length) {
-        next.Erase(pos_, pos_ + 1);
-      }
+      if (pos_ < length_) Splice(at_, ClusterEnd(value_, at_), 1, pos_, "");
       break;
     case Ctrl('k'):
-      next.Erase(pos_, length);
+      Splice(at_, value_.size(), length_ - pos_, pos_, "");
       break;
     case Ctrl('u'):
-      next.Erase(0, pos_);
+      Splice(0, at_, pos_, 0, "");
       break;
     case Ctrl('v'):
-      return {next, PasteCmd(id_)};
+      return PasteCmd(id_);
     default:
-      return {*this, term::None()};  // not an editing key
+      cursor_shown_ = shown;  // not an editing key
+      break;
   }
-  return {next, term::None()};
+  return term::None();
 }
 
-std::pair<TextInput, term::Cmd> TextInput::Update(const term::Msg& msg) const {
+std::pair<TextInput, term::Cmd> TextInput::Update(const term::Msg& msg) const& { return TextInput(*this).Update(msg); }
+
+std::pair<TextInput, term::Cmd> TextInput::Update(const term::Msg& msg) && {
+  term::Cmd cmd;
   if (!focused_) {
-    TextInput next = *this;
-    next.cursor_shown_ = false;
-    return {next, term::None()};
+    cursor_shown_ = false;
+  } else if (msg.As<BlinkMsg>()) {
+    cursor_shown_ = !cursor_shown_;
+    cmd = Blink();
+  } else if (const PasteMsg* paste = msg.As<PasteMsg>()) {
+    if (paste->input == id_) Insert(paste->text);
+  } else if (const term::Key* key = term::AsKey(msg)) {
+    cmd = HandleKey(*key);
   }
-  if (msg.As<BlinkMsg>()) {
-    TextInput next = *this;
-    next.cursor_shown_ = !cursor_shown_;
-    return {next, Blink()};
-  }
-  if (const PasteMsg* paste = msg.As<PasteMsg>()) {
-    TextInput next = *this;
-    if (paste->input == id_) {
-      next.Insert(paste->text);
+  // The shown part moves only as far as it must to keep the cursor in it.
+  if (focused_) window_ = Shown().first;
+  return {std::move(*this), std::move(cmd)};
+}
+
+std::pair<std::size_t, std::size_t> TextInput::Shown() const {
+  const std::string_view text = value_;
+  const int room = width - PromptWidth(prompt);
+  auto columns = [&](std::size_t from, std::size_t to) { return DisplayWidth(text.substr(from, to - from)); };
+  if (width <= 0) return {0, text.size()};
+  if (!focused_) {
+    // The start of the text, as far as it fits.
+    std::size_t last = 0;
+    for (int used = 0; last < text.size();) {
+      std::size_t next = ClusterEnd(text, last);
+      used += columns(last, next);
+      if (used > room) break;
+      last = next;
     }
-    return {next, term::None()};
+    return {0, last};
   }
-  if (const term::Key* key = term::AsKey(msg)) {
-    return HandleKey(*key);
+  // The columns from the cursor to the end of the line, the cursor cell
+  // included, as far as they matter.
+  const std::size_t cell_end = at_ < text.size() ? ClusterEnd(text, at_) : at_;
+  const int cell = at_ < text.size() ? columns(at_, cell_end) : 1;
+  int right = cell;
+  for (std::size_t at = cell_end; at < text.size() && right <= room;) {
+    std::size_t next = ClusterEnd(text, at);
+    right += columns(at, next);
+    at = next;
   }
-  return {*this, term::None()};
+  // Leftwards from the cursor: back to where the shown part began, or
+  // further while that fills the line, but never so far that the cursor
+  // cell leaves it.
+  std::size_t first = at_;
+  int left = 0;
+  while (first > 0) {
+    std::size_t previous = ClusterStart(text, first);
+    int w = columns(previous, first);
+    if (left + w + cell > room || (first <= window_ && left + w + right > room)) break;
+    left += w;
+    first = previous;
+  }
+  if (first == 0 && left + right <= room) return {0, text.size()};  // the whole line fits
+  std::size_t last = cell_end;
+  for (int used = left + cell; last < text.size();) {
+    std::size_t next = ClusterEnd(text, last);
+    used += columns(last, next);
+    if (used > room) break;
+    last = next;
+  }
+  return {first, last};
 }
 
 std::string TextInput::View() const {
@@ -277,22 +321,25 @@ std::string TextInput::View() const {
     std::string rest = paint(std::string_view(placeholder).substr(first.size()), placeholder_colour);
     return out + (cursor_shown_ ? Reverse(first) : paint(first, text_colour)) + rest;
   }
-  std::vector<std::string> cells;
-  for (std::string_view cell : Graphemes(value_)) {
-    if (echo == EchoMode::Masked) {
-      std::string stars;
-      for (int i = 0; i < ClusterWidth(cell); ++i) {
-        stars += echo_character;
-      }
-      cells.push_back(stars);
-    } else {
-      cells.emplace_back(cell);
+  const std::string_view text = value_;
+  auto cells = [&](std::size_t from, std::size_t to) {
+    if (echo == EchoMode::Normal) return std::string(text.substr(from, to - from));
+    std::string stars;
+    for (std::size_t at = from; at < to;) {
+      std::size_t next = ClusterEnd(text, at);
+      for (int i = ClusterWidth(text.substr(at, next - at)); i > 0; --i) stars += echo_character;
+      at = next;
     }
+    return stars;
+  };
+  const auto [first, last] = Shown();
+  if (!focused_ && last < text.size()) {
+    return out + paint(cells(0, last), text_colour);  // cut at the right edge
   }
-  auto at = static_cast<std::size_t>(pos_);
-  std::string before = Join(cells, 0, at);
-  std::string cell = at < cells.size() ? cells[at] : " ";
-  std::string after = Join(cells, at + 1, cells.size());
+  const std::size_t cell_end = at_ < text.size() ? ClusterEnd(text, at_) : at_;
+  std::string before = cells(first, at_);
+  std::string cell = at_ < text.size() ? cells(at_, cell_end) : " ";
+  std::string after = cells(cell_end, std::max(last, cell_end));
   if (!cursor_shown_) {
     return out + paint(before + cell + after, text_colour);
   }
