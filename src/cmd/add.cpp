@@ -5,12 +5,13 @@
 #include <string>
 
 #include "cmd/form.hpp"
+#include "colour/colour.hpp"
 #include "term/program.hpp"
 
 namespace cmd {
 
 int AddAction() {
-  model form = initialModel();
+  model form = initialModel(colour::Current());
   if (std::optional<std::string> error = term::Run(form)) {
     std::printf("could not start program: %s\n", error->c_str());
     std::fflush(stdout);

@@ -66,8 +66,6 @@ void focusOn(model& m, int index) {
 
 }  // namespace
 
-model initialModel() { return initialModel(colour::Current()); }
-
 model initialModel(colour::Profile profile) {
   model m;
   m.profile = profile;
@@ -106,7 +104,7 @@ std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const {
     return updateInputs(msg, *this);
   }
   if (name == "enter" && index == kSubmitIndex) {
-    configurator(inputs());
+    configurator(inputs(), profile);
     return {*this, term::Quit()};
   }
   int to = index + (back ? -1 : 1);
@@ -145,7 +143,7 @@ std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m) {
   return {m, term::Batch(std::move(cmds))};
 }
 
-void configurator(const std::array<const widgets::TextInput*, 5>& inputs) {
+void configurator(const std::array<const widgets::TextInput*, 5>& inputs, colour::Profile profile) {
   const std::string& name = inputs[0]->Value();
   data::HostDetails details;
   details.Hostname = inputs[1]->Value();
@@ -158,7 +156,7 @@ void configurator(const std::array<const widgets::TextInput*, 5>& inputs) {
   // takes the duplicate road below wherever that directory exists.
   if (!name.empty() && !usableName(name)) {
     term::Print("\"" + name + "\" cannot be used as a file name\n");
-    cfgRename(details);
+    cfgRename(details, profile);
     return;
   }
   if (!pathTaken(path)) {
@@ -166,7 +164,7 @@ void configurator(const std::array<const widgets::TextInput*, 5>& inputs) {
     return;
   }
   term::Print("duplicate config name\n");
-  cfgRename(details);
+  cfgRename(details, profile);
 }
 
 }  // namespace cmd

@@ -43,15 +43,16 @@ struct model {
   std::string View() const;
 };
 
-// The start state: the file name input focused, the button blurred.
-model initialModel();
+// The start state for a terminal of colour profile `profile`: the file name
+// input focused, the button blurred.
 model initialModel(colour::Profile profile);
 
 // Hands `msg` to each input in focus order; one batch of their commands.
 std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m);
 
 // The submit action: writes the profile under the typed name, or, when the
-// name is taken or can't be used, says so and runs the rename dialog.
-void configurator(const std::array<const widgets::TextInput*, 5>& inputs);
+// name is taken or can't be used, says so and runs the rename dialog, painted
+// for `profile`.
+void configurator(const std::array<const widgets::TextInput*, 5>& inputs, colour::Profile profile);
 
 }  // namespace cmd

@@ -34,8 +34,9 @@ bool confirming(term::KeyType kind) {
 
 }  // namespace
 
-rename newRename(const data::HostDetails& c) {
+rename newRename(const data::HostDetails& c, colour::Profile profile) {
   rename state;
+  state.textInput.profile = profile;
   state.textInput.placeholder = "filename";
   state.textInput.char_limit = kRenameLimit;
   state.textInput.Focus();
@@ -79,8 +80,8 @@ std::string rename::View() const {
   return "rename your file please\n\n" + textInput.View() + "\n" + reason + "\n(esc to quit)\n";
 }
 
-void cfgRename(const data::HostDetails& c) {
-  rename state = newRename(c);
+void cfgRename(const data::HostDetails& c, colour::Profile profile) {
+  rename state = newRename(c, profile);
   if (std::optional<std::string> error = term::Run(state)) {
     sys::Fatal(*error);
   }

@@ -45,10 +45,7 @@ bool IsTickOfOneSecond(const term::Cmd& cmd) {
   return tick && tick->delay == std::chrono::seconds(1) && tick->make().As<loader::tickMsg>();
 }
 
-class ChooserTest : public testing_support::TempHomeTest {
- protected:
-  void SetUp() override { loader::UseColourProfile(colour::Profile::None); }
-};
+using ChooserTest = testing_support::TempHomeTest;
 
 TEST_F(ChooserTest, MovesStopAtBothEnds) {
   struct Case {
@@ -166,15 +163,16 @@ TEST_F(ChooserTest, DrawsTheNineLineFrameInEveryProfile) {
   EXPECT_EQ(Lines(plain).size(), 9u);
   EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(), plain);
 
-  loader::UseColourProfile(colour::Profile::Ansi256);
-  EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(), TwoNameFrame([](std::string_view text, std::string_view number) {
+  host m = Chooser({"staging", "prod"}, 1);
+  m.profile = colour::Profile::Ansi256;
+  EXPECT_EQ(m.View(), TwoNameFrame([](std::string_view text, std::string_view number) {
               return "\x1b[38;5;" + std::string(number) + "m" + std::string(text) + "\x1b[0m";
             }));
 
-  loader::UseColourProfile(colour::Profile::Ansi16);
+  m.profile = colour::Profile::Ansi16;
   const std::map<std::string, std::string, std::less<>> basic = {
       {"212", "35"}, {"79", "96"}, {"241", "90"}, {"236", "30"}};
-  EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(), TwoNameFrame([&](std::string_view text, std::string_view number) {
+  EXPECT_EQ(m.View(), TwoNameFrame([&](std::string_view text, std::string_view number) {
               return "\x1b[" + basic.find(number)->second + "m" + std::string(text) + "\x1b[0m";
             }));
 }
@@ -188,8 +186,9 @@ TEST_F(ChooserTest, EmptyListShowsThreeEmptyLinesAboveTheCountdown) {
 }
 
 TEST_F(ChooserTest, FarewellIsPlainAndLogsOnce) {
-  loader::UseColourProfile(colour::Profile::Ansi256);
-  auto [quitting, cmd] = Chooser({"a"}).Update(Rune("q"));
+  host m = Chooser({"a"});
+  m.profile = colour::Profile::Ansi256;
+  auto [quitting, cmd] = m.Update(Rune("q"));
   EXPECT_EQ(quitting.View(), "leaving vrek...");
   EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + testing_support::kLogHeading + "\\[LOG\\] leaving vrek\n$"));
   Chooser({"a"}).View();  // the list view logs nothing
