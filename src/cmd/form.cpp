@@ -1,6 +1,7 @@
 #include "cmd/form.hpp"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cmd/host_name.hpp"
@@ -89,23 +90,32 @@ term::Cmd model::Init() const {
   return term::Batch(std::move(blinks));
 }
 
-std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const {
+std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const& { return model(*this).Update(msg); }
+
+std::pair<model, term::Cmd> model::Update(const term::Msg& msg) && {
   const term::Key* key = term::AsKey(msg);
   if (key == nullptr) {
-    return updateInputs(msg, *this);
+    if (const term::WindowSizeMsg* size = msg.As<term::WindowSizeMsg>()) {
+      // Each input takes a whole line: one wider than the terminal shows a
+      // window of its text.
+      for (widgets::TextInput* input : inputs()) {
+        input->width = size->width;
+      }
+    }
+    return updateInputs(msg, std::move(*this));
   }
   std::string name = term::KeyName(*key);
   if (name == "ctrl+c") {
-    return {*this, term::Quit()};
+    return {std::move(*this), term::Quit()};
   }
   bool back = name == "up" || name == "shift+tab";
   bool forward = name == "tab" || name == "down" || name == "enter";
   if (!back && !forward) {
-    return updateInputs(msg, *this);
+    return updateInputs(msg, std::move(*this));
   }
   if (name == "enter" && index == kSubmitIndex) {
-    configurator(inputs(), profile);
-    return {*this, term::Quit()};
+    configurator(std::as_const(*this).inputs(), profile);
+    return {std::move(*this), term::Quit()};
   }
   int to = index + (back ? -1 : 1);
   if (to > kSubmitIndex) {
@@ -113,9 +123,8 @@ std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const {
   } else if (to < 0) {
     to = kSubmitIndex;
   }
-  model next = *this;
-  focusOn(next, to);
-  return {next, term::None()};
+  focusOn(*this, to);
+  return {std::move(*this), term::None()};
 }
 
 std::string model::View() const {
@@ -131,16 +140,16 @@ std::string model::View() const {
 std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m) {
   std::vector<term::Cmd> cmds;
   for (widgets::TextInput* input : m.inputs()) {
-    auto [next, cmd] = input->Update(msg);
+    auto [next, cmd] = std::move(*input).Update(msg);
     *input = std::move(next);
     if (cmd) {
       cmds.push_back(std::move(cmd));
     }
   }
   if (cmds.empty()) {
-    return {m, term::None()};
+    return {std::move(m), term::None()};
   }
-  return {m, term::Batch(std::move(cmds))};
+  return {std::move(m), term::Batch(std::move(cmds))};
 }
 
 void configurator(const std::array<const widgets::TextInput*, 5>& inputs, colour::Profile profile) {

@@ -39,7 +39,10 @@ struct model {
   std::array<const widgets::TextInput*, 5> inputs() const;
 
   term::Cmd Init() const;
-  std::pair<model, term::Cmd> Update(const term::Msg& msg) const;
+  // The event loop moves its old state in, so that a key costs no copy of
+  // the five texts.
+  std::pair<model, term::Cmd> Update(const term::Msg& msg) const&;
+  std::pair<model, term::Cmd> Update(const term::Msg& msg) &&;
   std::string View() const;
 };
 

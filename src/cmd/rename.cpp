@@ -68,7 +68,10 @@ std::pair<rename, term::Cmd> rename::Update(const term::Msg& msg) const {
     next.reason = "nothing written: " + why;
     return {next, term::Quit()};
   }
-  auto [input, cmd] = textInput.Update(msg);
+  if (const term::WindowSizeMsg* size = msg.As<term::WindowSizeMsg>()) {
+    next.textInput.width = size->width;  // a longer line shows a window of the name
+  }
+  auto [input, cmd] = std::move(next.textInput).Update(msg);
   next.textInput = std::move(input);
   return {next, cmd};
 }
