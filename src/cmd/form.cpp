@@ -140,8 +140,8 @@ std::string model::View() const {
 std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m) {
   std::vector<term::Cmd> cmds;
   for (widgets::TextInput* input : m.inputs()) {
-    auto [next, cmd] = std::move(*input).Update(msg);
-    *input = std::move(next);
+    // `m` is this update's own copy: its inputs are updated where they are.
+    term::Cmd cmd = input->Apply(msg);
     if (cmd) {
       cmds.push_back(std::move(cmd));
     }

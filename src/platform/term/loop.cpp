@@ -21,6 +21,8 @@ namespace {
 
 // At most 60 frames a second.
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);
+// How long queued messages are handled before the loop looks for new ones.
+constexpr auto kCollectInterval = std::chrono::milliseconds(1);
 // How long a lone ESC waits for the rest of a sequence.
 constexpr auto kEscWait = std::chrono::milliseconds(30);
 
@@ -169,8 +171,15 @@ std::optional<std::string> Loop::Run() {
       DrawPending();
     }
   }
+  Clock::time_point last_collect{};
   while (!quit_ && !failure_ && !error_) {
-    Collect(queue_.empty());
+    // Messages already queued (a paste read as thousands of keys) are handled
+    // without asking the system for more after each one; a millisecond
+    // between looks keeps timers, resizes and frames on time.
+    if (queue_.empty() || Clock::now() - last_collect >= kCollectInterval) {
+      Collect(queue_.empty());
+      last_collect = Clock::now();
+    }
     if (error_ || failure_) break;
     if (queue_.empty()) {
       if (input_error_) error_ = input_error_;

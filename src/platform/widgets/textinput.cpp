@@ -44,7 +44,7 @@ std::string SingleLine(std::string_view text) {
 
 bool IsSpace(std::string_view cluster) { return cluster == " "; }
 
-std::string Reverse(std::string_view cell) { return "\x1b[7m" + std::string(cell) + "\x1b[0m"; }
+bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 
 // The columns of a prompt, which may be painted: its escape sequences take none.
 int PromptWidth(std::string_view prompt) {
@@ -121,6 +121,17 @@ void TextInput::Insert(std::string_view text) {
 // more characters than the limit.
 bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before, std::string_view piece) {
   std::string_view text = value_;
+  if (from == to && piece.size() == 1 && IsPrintableAscii(piece[0]) &&
+      (from == 0 || IsPrintableAscii(text[from - 1])) && (to == text.size() || IsPrintableAscii(text[to]))) {
+    // A letter typed between letters (or at an end) is one more character
+    // with nothing to join: the common case, counted without splitting.
+    if (char_limit > 0 && length_ >= char_limit) return false;
+    value_.insert(from, piece);
+    at_ = from + 1;
+    pos_ = before + 1;
+    ++length_;
+    return true;
+  }
   const std::size_t start = from > 0 ? ClusterStart(text, from) : 0;
   const std::size_t stop = to < text.size() ? FixedBoundaryAfter(text, to) : to;
   const int old_count =
@@ -241,6 +252,11 @@ term::Cmd TextInput::HandleKey(const term::Key& key) {
 std::pair<TextInput, term::Cmd> TextInput::Update(const term::Msg& msg) const& { return TextInput(*this).Update(msg); }
 
 std::pair<TextInput, term::Cmd> TextInput::Update(const term::Msg& msg) && {
+  term::Cmd cmd = Apply(msg);
+  return {std::move(*this), std::move(cmd)};
+}
+
+term::Cmd TextInput::Apply(const term::Msg& msg) {
   term::Cmd cmd;
   if (!focused_) {
     cursor_shown_ = false;
@@ -254,34 +270,61 @@ std::pair<TextInput, term::Cmd> TextInput::Update(const term::Msg& msg) && {
   }
   // The shown part moves only as far as it must to keep the cursor in it.
   if (focused_) window_ = Shown().first;
-  return {std::move(*this), std::move(cmd)};
+  return cmd;
 }
+
+namespace {
+
+// One character of `text` and the columns it takes, found from one of its
+// ends; plain ASCII, where each byte is a character of one column, is
+// stepped over without asking the Unicode tables.
+struct Step {
+  std::size_t to;
+  int columns;
+};
+
+Step Right(std::string_view text, std::size_t from) {
+  if (from + 1 < text.size() && IsPrintableAscii(text[from]) && IsPrintableAscii(text[from + 1])) {
+    return {from + 1, 1};
+  }
+  std::size_t to = ClusterEnd(text, from);
+  return {to, DisplayWidth(text.substr(from, to - from))};
+}
+
+Step Left(std::string_view text, std::size_t from) {
+  if (from >= 2 && IsPrintableAscii(text[from - 1]) && IsPrintableAscii(text[from - 2])) {
+    return {from - 1, 1};
+  }
+  std::size_t to = ClusterStart(text, from);
+  return {to, DisplayWidth(text.substr(to, from - to))};
+}
+
+// The end of the characters from `from` on that fit in `room` columns.
+std::size_t FitFrom(std::string_view text, std::size_t from, int room) {
+  for (int used = 0; from < text.size();) {
+    Step step = Right(text, from);
+    used += step.columns;
+    if (used > room) break;
+    from = step.to;
+  }
+  return from;
+}
+
+}  // namespace
 
 std::pair<std::size_t, std::size_t> TextInput::Shown() const {
   const std::string_view text = value_;
-  const int room = width - PromptWidth(prompt);
-  auto columns = [&](std::size_t from, std::size_t to) { return DisplayWidth(text.substr(from, to - from)); };
   if (width <= 0) return {0, text.size()};
-  if (!focused_) {
-    // The start of the text, as far as it fits.
-    std::size_t last = 0;
-    for (int used = 0; last < text.size();) {
-      std::size_t next = ClusterEnd(text, last);
-      used += columns(last, next);
-      if (used > room) break;
-      last = next;
-    }
-    return {0, last};
-  }
+  const int room = width - PromptWidth(prompt);
+  if (!focused_) return {0, FitFrom(text, 0, room)};  // the start of the text
   // The columns from the cursor to the end of the line, the cursor cell
   // included, as far as they matter.
-  const std::size_t cell_end = at_ < text.size() ? ClusterEnd(text, at_) : at_;
-  const int cell = at_ < text.size() ? columns(at_, cell_end) : 1;
-  int right = cell;
-  for (std::size_t at = cell_end; at < text.size() && right <= room;) {
-    std::size_t next = ClusterEnd(text, at);
-    right += columns(at, next);
-    at = next;
+  const Step cell = at_ < text.size() ? Right(text, at_) : Step{at_, 1};
+  int right = cell.columns;
+  for (std::size_t at = cell.to; at < text.size() && right <= room;) {
+    Step step = Right(text, at);
+    right += step.columns;
+    at = step.to;
   }
   // Leftwards from the cursor: back to where the shown part began, or
   // further while that fills the line, but never so far that the cursor
@@ -289,42 +332,45 @@ std::pair<std::size_t, std::size_t> TextInput::Shown() const {
   std::size_t first = at_;
   int left = 0;
   while (first > 0) {
-    std::size_t previous = ClusterStart(text, first);
-    int w = columns(previous, first);
-    if (left + w + cell > room || (first <= window_ && left + w + right > room)) break;
-    left += w;
-    first = previous;
+    Step step = Left(text, first);
+    if (left + step.columns + cell.columns > room || (first <= window_ && left + step.columns + right > room)) break;
+    left += step.columns;
+    first = step.to;
   }
   if (first == 0 && left + right <= room) return {0, text.size()};  // the whole line fits
-  std::size_t last = cell_end;
-  for (int used = left + cell; last < text.size();) {
-    std::size_t next = ClusterEnd(text, last);
-    used += columns(last, next);
-    if (used > room) break;
-    last = next;
-  }
-  return {first, last};
+  return {first, FitFrom(text, cell.to, room - left - cell.columns)};
 }
 
 std::string TextInput::View() const {
-  auto paint = [this](std::string_view text, const std::string& colour) {
-    if (text.empty() || colour.empty()) {
-      return std::string(text);
-    }
-    return colour::Paint(profile, text, colour);
-  };
   std::string out = prompt;
+  // Paints `text` in `colour` onto the line; no colour leaves it plain.
+  auto paint = [&](std::string_view text, std::string_view colour) {
+    if (colour.empty()) {
+      out += text;
+    } else if (!text.empty()) {
+      colour::AppendPainted(out, profile, text, colour);
+    }
+  };
+  auto reverse = [&](std::string_view cell) { out.append("\x1b[7m").append(cell).append("\x1b[0m"); };
   if (value_.empty() && !placeholder.empty()) {
     // The placeholder's first character is the cursor cell: while the cursor
     // is hidden it is drawn as a text cell, not in the placeholder colour.
-    std::string_view first = Graphemes(placeholder).front();
-    std::string rest = paint(std::string_view(placeholder).substr(first.size()), placeholder_colour);
-    return out + (cursor_shown_ ? Reverse(first) : paint(first, text_colour)) + rest;
+    std::string_view first = std::string_view(placeholder).substr(0, ClusterEnd(placeholder, 0));
+    if (cursor_shown_) {
+      reverse(first);
+    } else {
+      paint(first, text_colour);
+    }
+    paint(std::string_view(placeholder).substr(first.size()), placeholder_colour);
+    return out;
   }
   const std::string_view text = value_;
-  auto cells = [&](std::size_t from, std::size_t to) {
-    if (echo == EchoMode::Normal) return std::string(text.substr(from, to - from));
-    std::string stars;
+  // The cells of [from, to) as drawn: the text itself, or one echo character
+  // per column of each character.
+  std::string stars;
+  auto cells = [&](std::size_t from, std::size_t to) -> std::string_view {
+    if (echo == EchoMode::Normal) return text.substr(from, to - from);
+    stars.clear();
     for (std::size_t at = from; at < to;) {
       std::size_t next = ClusterEnd(text, at);
       for (int i = ClusterWidth(text.substr(at, next - at)); i > 0; --i) stars += echo_character;
@@ -334,16 +380,21 @@ std::string TextInput::View() const {
   };
   const auto [first, last] = Shown();
   if (!focused_ && last < text.size()) {
-    return out + paint(cells(0, last), text_colour);  // cut at the right edge
+    paint(cells(0, last), text_colour);  // cut at the right edge
+    return out;
   }
   const std::size_t cell_end = at_ < text.size() ? ClusterEnd(text, at_) : at_;
-  std::string before = cells(first, at_);
-  std::string cell = at_ < text.size() ? cells(at_, cell_end) : " ";
-  std::string after = cells(cell_end, std::max(last, cell_end));
+  const std::size_t after_end = std::max(last, cell_end);
   if (!cursor_shown_) {
-    return out + paint(before + cell + after, text_colour);
+    std::string line(cells(first, after_end));
+    if (at_ == text.size()) line += ' ';
+    paint(line, text_colour);
+    return out;
   }
-  return out + paint(before, text_colour) + Reverse(cell) + paint(after, text_colour);
+  paint(cells(first, at_), text_colour);
+  reverse(at_ < text.size() ? cells(at_, cell_end) : " ");
+  paint(cells(cell_end, after_end), text_colour);
+  return out;
 }
 
 }  // namespace widgets

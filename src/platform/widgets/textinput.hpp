@@ -80,6 +80,9 @@ class TextInput {
   // is not copied for every key.
   std::pair<TextInput, term::Cmd> Update(const term::Msg& msg) const&;
   std::pair<TextInput, term::Cmd> Update(const term::Msg& msg) &&;
+  // Update done on this input itself, for a screen that updates its own
+  // copy of the input in place; returns the command.
+  term::Cmd Apply(const term::Msg& msg);
 
   // The prompt, then the placeholder (text empty) or the text, with the cursor.
   std::string View() const;
