@@ -125,19 +125,41 @@ std::pair<int, int> shownRows(const host& state) {
   return {first, first + count};
 }
 
+namespace {
+
+// On a terminal of `height` rows only the last rows of `frame` show: when
+// those would leave out the selected row, which begins at `selected`, the
+// frame starts at that row instead and keeps as many lines below it as fit.
+std::string keepingSelectedRow(std::string frame, std::size_t selected, int height) {
+  const auto below =
+      static_cast<int>(std::count(frame.begin() + static_cast<std::ptrdiff_t>(selected), frame.end(), '\n'));
+  if (height <= 0 || below < height) {
+    return frame;
+  }
+  std::size_t end = selected;
+  for (int line = 0; line < height; ++line) {
+    end = frame.find('\n', end) + 1;
+  }
+  return frame.substr(selected, end - 1 - selected);
+}
+
+}  // namespace
+
 std::string choicesView(const host& state) {
   const auto [first, last] = shownRows(state);
   std::string out = widgets::Printable(state.t);
   out += "\n\n";
+  std::size_t selected = 0;
   for (int i = first; i < last; ++i) {
     out += '\n';
+    if (i == state.choice) selected = out.size();
     out += checkbox(state.choices[static_cast<std::size_t>(i)], i == state.choice, state.profile);
   }
   out += "\n\nmenu exits in ";
   out += colorFg(std::to_string(state.tic), "79", state.profile);
   out += " seconds\n\n";
   out += paintsFor(state.profile).help;
-  return out;
+  return last > first ? keepingSelectedRow(std::move(out), selected, state.height) : out;
 }
 
 std::string checkbox(std::string_view label, bool selected, colour::Profile profile) {

@@ -17,6 +17,7 @@
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
+#include "term/renderer.hpp"
 
 namespace {
 
@@ -256,11 +257,9 @@ TEST_F(ChooserTest, ListTallerThanTheTerminalIsWindowedAroundTheSelection) {
   }
   EXPECT_THAT(Rows(m.View()), ::testing::ElementsAre("[ ] db17", "[ ] db18", "[x] db19"));
 
-  // A smaller terminal keeps the selection; one too small still shows it.
+  // A smaller terminal keeps the selection.
   m = m.Update(term::WindowSizeMsg{80, 9}).first;
   EXPECT_THAT(Rows(m.View()), ::testing::ElementsAre("[ ] db18", "[x] db19"));
-  m = m.Update(term::WindowSizeMsg{80, 3}).first;
-  EXPECT_THAT(Rows(m.View()), ::testing::ElementsAre("[x] db19"));
 
   // Room for every row again: drawn whole, exactly as without a window.
   m = m.Update(term::WindowSizeMsg{80, 27}).first;
@@ -268,6 +267,31 @@ TEST_F(ChooserTest, ListTallerThanTheTerminalIsWindowedAroundTheSelection) {
   unknown_size.height = 0;
   EXPECT_EQ(Rows(m.View()).size(), 20u);
   EXPECT_EQ(m.View(), unknown_size.View());
+}
+
+TEST_F(ChooserTest, TerminalShorterThanTheFixedLinesStillShowsTheSelectedRow) {
+  // What the terminal shows of the frame: down to five rows its last rows
+  // hold the selected row; below that the frame starts at it.
+  const std::string help = "j/k, up/down: select \xE2\x80\xA2 enter: choose \xE2\x80\xA2 q, esc: quit";
+  struct Case {
+    int height;
+    std::vector<std::string> last_rows;
+  };
+  const Case cases[] = {
+      {5, {"[x] db1", "", "menu exits in 60 seconds", "", help}},
+      {4, {"[x] db1", "", "menu exits in 60 seconds", ""}},
+      {3, {"[x] db1", "", "menu exits in 60 seconds"}},
+      {1, {"[x] db1"}},
+  };
+  for (const Case& c : cases) {
+    host m = Chooser({"db0", "db1", "db2"}, 1);
+    m = m.Update(term::WindowSizeMsg{80, c.height}).first;
+    EXPECT_EQ(term::FrameLines(m.View(), term::Size{80, c.height}), c.last_rows) << c.height << " rows";
+  }
+  // With no rows at all there is no selected row to keep.
+  host empty = Chooser({});
+  empty = empty.Update(term::WindowSizeMsg{80, 2}).first;
+  EXPECT_EQ(empty.View(), Chooser({}).View());
 }
 
 }  // namespace
