@@ -317,6 +317,7 @@ std::pair<std::size_t, std::size_t> TextInput::Shown() const {
   if (width <= 0) return {0, text.size()};
   const int room = width - PromptWidth(prompt);
   if (!focused_) return {0, FitFrom(text, 0, room)};  // the start of the text
+  if (FitFrom(text, 0, room - (at_ < text.size() ? 0 : 1)) == text.size()) return {0, text.size()};  // it all fits
   // The columns from the cursor to the end of the line, the cursor cell
   // included, as far as they matter.
   const Step cell = at_ < text.size() ? Right(text, at_) : Step{at_, 1};
@@ -328,16 +329,20 @@ std::pair<std::size_t, std::size_t> TextInput::Shown() const {
   }
   // Leftwards from the cursor: back to where the shown part began, or
   // further while that fills the line, but never so far that the cursor
-  // cell leaves it.
+  // cell leaves it. The column of the cell after the end is kept free for
+  // the cursor, so that moving it off the end does not shift the text.
+  const int right_with_end = right + (at_ < text.size() ? 1 : 0);
   std::size_t first = at_;
   int left = 0;
   while (first > 0) {
     Step step = Left(text, first);
-    if (left + step.columns + cell.columns > room || (first <= window_ && left + step.columns + right > room)) break;
+    if (left + step.columns + cell.columns > room ||
+        (first <= window_ && left + step.columns + right_with_end > room)) {
+      break;
+    }
     left += step.columns;
     first = step.to;
   }
-  if (first == 0 && left + right <= room) return {0, text.size()};  // the whole line fits
   return {first, FitFrom(text, cell.to, room - left - cell.columns)};
 }
 

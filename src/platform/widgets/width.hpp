@@ -27,7 +27,7 @@ std::size_t ClusterEnd(std::string_view text, std::size_t start);
 // The start of the cluster that ends at `end` (above 0), a cluster boundary.
 std::size_t ClusterStart(std::string_view text, std::size_t end);
 
-// The first position after `at` where the break between the characters on
+// The first position after `at`, a cluster boundary, where the break between the characters on
 // either side does not depend on any text before them (the end of the text
 // when there is none). Such a boundary stays where it is whatever is changed
 // before it, so splitting can start again there.
