@@ -4,7 +4,13 @@
 # include path, so they cannot include an app header. App libraries (src/<pkg>)
 # see src/ and, through their platform dependencies, src/platform.
 
-add_compile_options(-Wall -Wextra -Werror)
+# Warnings are errors where the code is worked on (scripts/test and CI turn
+# this on); people who package vrek with another compiler keep the build.
+option(VREK_WERROR "Treat compiler warnings as errors" OFF)
+add_compile_options(-Wall -Wextra)
+if(VREK_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 # GCC 12 at -O3 reports a false overlap in std::string's inlined concatenation
 # of a literal and a string (GCC bug 105329); the check is worthless there.
@@ -22,8 +28,6 @@ if(VREK_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
-
-find_package(PkgConfig REQUIRED)
 
 set(VREK_SRC_DIR ${PROJECT_SOURCE_DIR}/src)
 

@@ -11,6 +11,7 @@
 
 #include "markdown/renderer.hpp"
 #include "markdown/text.hpp"
+#include "unicode/width.hpp"
 
 namespace {
 
@@ -35,7 +36,7 @@ Measure MeasureLine(std::string_view line) {
   std::size_t start = 0;
   for (;;) {
     std::size_t end = line.find(' ', start);
-    int columns = markdown::Columns(line.substr(start, end == std::string_view::npos ? end : end - start));
+    int columns = unicode::DisplayWidth(line.substr(start, end == std::string_view::npos ? end : end - start));
     m.width += columns;
     if (columns > m.widest) m.widest = columns;
     if (end == std::string_view::npos) break;

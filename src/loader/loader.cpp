@@ -15,7 +15,7 @@
 #include "term/program.hpp"
 #include "term/tty.hpp"
 #include "ui/ui.hpp"
-#include "widgets/printable.hpp"
+#include "unicode/printable.hpp"
 
 namespace loader {
 namespace {
@@ -147,7 +147,7 @@ std::string keepingSelectedRow(std::string frame, std::size_t selected, int heig
 
 std::string choicesView(const host& state) {
   const auto [first, last] = shownRows(state);
-  std::string out = widgets::Printable(state.t);
+  std::string out = unicode::Printable(state.t);
   out += "\n\n";
   std::size_t selected = 0;
   for (int i = first; i < last; ++i) {
@@ -163,7 +163,7 @@ std::string choicesView(const host& state) {
 }
 
 std::string checkbox(std::string_view label, bool selected, colour::Profile profile) {
-  const std::string shown = widgets::Printable(label);
+  const std::string shown = unicode::Printable(label);
   if (selected) {
     return colorFg("[x] " + shown, "212", profile);
   }

@@ -213,6 +213,9 @@ TEST_F(ChooserTest, NamesAreShownSafelyOnOneRow) {
        "31m",
        "[ ] c1\\x9B31m"},
       {"bad\xFF\xC3", "[ ] bad\xEF\xBF\xBD\xEF\xBF\xBD"},
+      // Format characters that reorder or hide text show as escapes.
+      {"invoice\u202Etxt.exe", "[ ] invoice\\u202Etxt.exe"},
+      {"\uFEFFa\u200Bb", "[ ] \\uFEFFa\\u200Bb"},
   };
   for (const Case& c : cases) {
     host m = Chooser({"first", c.name});

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sys/utf8.hpp"
 #include "term/key.hpp"
+#include "unicode/utf8.hpp"
 
 namespace testing_support {
 
@@ -32,7 +32,7 @@ inline std::vector<term::Key> Typing(std::string_view text) {
   std::vector<term::Key> keys;
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = std::max<std::size_t>(1, sys::Utf8LeadLength(lead));
+    const std::size_t length = std::max<std::size_t>(1, unicode::Utf8LeadLength(lead));
     keys.push_back(Rune(std::string(text.substr(at, length))));
     at += length;
   }

@@ -11,7 +11,8 @@
 #include "cfg/formats.hpp"
 #include "cfg/text.hpp"
 #include "sys/ascii.hpp"
-#include "sys/utf8.hpp"
+#include "sys/hex.hpp"
+#include "unicode/utf8.hpp"
 
 namespace cfg {
 
@@ -250,7 +251,7 @@ class Parser {
         long value = sys::HexValue(in_.substr(pos_, length));
         if (value < 0 || pos_ + length > in_.size()) throw Fail{};
         pos_ += length;
-        sys::AppendUtf8(out, static_cast<char32_t>(value));
+        unicode::AppendUtf8(out, static_cast<char32_t>(value));
         return;
       }
       default:

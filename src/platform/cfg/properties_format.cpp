@@ -7,7 +7,8 @@
 
 #include "cfg/formats.hpp"
 #include "cfg/text.hpp"
-#include "sys/utf8.hpp"
+#include "sys/hex.hpp"
+#include "unicode/utf8.hpp"
 
 namespace cfg {
 
@@ -44,7 +45,7 @@ bool EndsInContinuation(std::string_view line) {
 bool Unescape(std::string_view raw, std::string& out) {
   char32_t high = 0;  // a pending high surrogate from "\uD8xx"
   auto flush_high = [&] {
-    if (high != 0) sys::AppendUtf8(out, 0xFFFD);
+    if (high != 0) unicode::AppendUtf8(out, 0xFFFD);
     high = 0;
   };
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -78,15 +79,15 @@ bool Unescape(std::string_view raw, std::string& out) {
     if (value < 0 || i + 4 >= raw.size()) return false;
     i += 4;
     auto unit = static_cast<char32_t>(value);
-    if (sys::IsLowSurrogate(unit) && high != 0) {
-      sys::AppendUtf8(out, sys::CombineSurrogates(high, unit));
+    if (unicode::IsLowSurrogate(unit) && high != 0) {
+      unicode::AppendUtf8(out, unicode::CombineSurrogates(high, unit));
       high = 0;
-    } else if (sys::IsHighSurrogate(unit)) {
+    } else if (unicode::IsHighSurrogate(unit)) {
       flush_high();
       high = unit;
     } else {
       flush_high();
-      sys::AppendUtf8(out, unit);
+      unicode::AppendUtf8(out, unit);
     }
   }
   flush_high();

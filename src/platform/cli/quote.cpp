@@ -2,7 +2,8 @@
 
 #include <utf8proc.h>
 
-#include "sys/utf8.hpp"
+#include "sys/hex.hpp"
+#include "unicode/utf8.hpp"
 
 namespace cli {
 
@@ -95,7 +96,7 @@ std::string Quote(std::string_view word) {
   out += '"';
   for (std::size_t at = 0; at < word.size();) {
     char32_t code = 0;
-    const std::size_t length = sys::DecodeUtf8(word, at, code);
+    const std::size_t length = unicode::DecodeUtf8(word, at, code);
     if (length == 0) {
       sys::AppendHexEscape(out, "\\x", static_cast<unsigned char>(word[at]), 2);
       ++at;
@@ -111,7 +112,7 @@ std::string Quote(std::string_view word) {
 std::string QuoteBack(std::string_view word) {
   for (std::size_t at = 0; at < word.size();) {
     char32_t code = 0;
-    const std::size_t length = sys::DecodeUtf8(word, at, code);
+    const std::size_t length = unicode::DecodeUtf8(word, at, code);
     const bool control = (code < 0x20 && code != '\t') || (code >= 0x7F && code <= 0x9F);
     if (length == 0 || control || code == '`' || code == 0xFEFF) return Quote(word);
     at += length;
@@ -136,7 +137,7 @@ std::string QuoteBackList(const std::vector<std::string>& words) {
 
 std::string QuoteByte(unsigned char byte) {
   std::string raw;
-  sys::AppendUtf8(raw, byte);
+  unicode::AppendUtf8(raw, byte);
   std::string out = "'";
   AppendCharacter(out, byte, raw, '\'');
   out += '\'';

@@ -1,6 +1,7 @@
 #include "json/encode.hpp"
 
-#include "sys/utf8.hpp"
+#include "sys/hex.hpp"
+#include "unicode/utf8.hpp"
 
 namespace json {
 
@@ -12,7 +13,7 @@ std::string EncodeString(std::string_view text) {
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t length = sys::Utf8SequenceLength(text, i);
+      const std::size_t length = unicode::Utf8SequenceLength(text, i);
       if (length == 0) {
         out += "\\ufffd";
         ++i;

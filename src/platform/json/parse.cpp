@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "json/json.hpp"
-#include "sys/utf8.hpp"
+#include "sys/hex.hpp"
+#include "unicode/utf8.hpp"
 
 namespace json {
 
@@ -133,9 +134,9 @@ class Parser {
         ++pos_;
         continue;
       }
-      const std::size_t length = sys::Utf8SequenceLength(in_, pos_);
+      const std::size_t length = unicode::Utf8SequenceLength(in_, pos_);
       if (length == 0) {
-        out += sys::kReplacement;  // one for each stray byte
+        out += unicode::kReplacement;  // one for each stray byte
         ++pos_;
       } else {
         out.append(in_.substr(pos_, length));
@@ -180,27 +181,27 @@ class Parser {
     }
     std::uint32_t unit = 0;
     if (!ParseHex4(unit)) return false;
-    if (sys::IsHighSurrogate(unit)) {
+    if (unicode::IsHighSurrogate(unit)) {
       // A high surrogate counts only when a low one follows at once; else it
       // is lone, and whatever follows is read on its own.
       std::uint32_t low = 0;
       const std::size_t mark = pos_;
       if (pos_ + 1 < in_.size() && in_[pos_] == '\\' && in_[pos_ + 1] == 'u') {
         pos_ += 2;
-        if (ParseHex4(low) && sys::IsLowSurrogate(low)) {
-          sys::AppendUtf8(out, sys::CombineSurrogates(unit, low));
+        if (ParseHex4(low) && unicode::IsLowSurrogate(low)) {
+          unicode::AppendUtf8(out, unicode::CombineSurrogates(unit, low));
           return true;
         }
         pos_ = mark;
       }
-      out += sys::kReplacement;
+      out += unicode::kReplacement;
       return true;
     }
-    if (sys::IsLowSurrogate(unit)) {
-      out += sys::kReplacement;
+    if (unicode::IsLowSurrogate(unit)) {
+      out += unicode::kReplacement;
       return true;
     }
-    sys::AppendUtf8(out, unit);
+    unicode::AppendUtf8(out, unit);
     return true;
   }
 

@@ -8,6 +8,7 @@
 #include "markdown/nodes.hpp"
 #include "markdown/table.hpp"
 #include "markdown/text.hpp"
+#include "unicode/width.hpp"
 
 namespace markdown {
 namespace {
@@ -114,7 +115,7 @@ class Writer {
   // The blocks of a container that marks its lines with `first` and `rest`,
   // both of one width; without marks when too little width would be left.
   void Contained(cmark_node* node, int width, int depth, std::string first, std::string rest, bool separate) {
-    int inner = width - Columns(rest);
+    int inner = width - unicode::DisplayWidth(rest);
     if (inner < min_width_) return Blocks(node, width, depth, separate);
     levels_.push_back({std::move(first), std::move(rest)});
     Blocks(node, inner, depth, separate);
@@ -221,7 +222,7 @@ class Writer {
         marker += style_.bullet;
       }
       if (loose && lines_ > before) blank_pending_ = true;
-      std::string indent(static_cast<std::size_t>(Columns(marker)), ' ');
+      std::string indent(static_cast<std::size_t>(unicode::DisplayWidth(marker)), ' ');
       Contained(item, width, depth, std::move(marker), std::move(indent), loose);
     }
     if (lines_ > before) blank_pending_ = false;

@@ -10,6 +10,7 @@
 #include "markdown/text.hpp"
 #include "sys/error.hpp"
 #include "sys/read_file.hpp"
+#include "unicode/width.hpp"
 
 namespace markdown {
 namespace {
@@ -34,7 +35,7 @@ std::optional<int> WholeNumber(const json::Value& value) {
 std::string MarkerProblem(std::string_view key, const json::Value& value) {
   if (value.kind != json::Kind::String) return Quoted(key) + " must be a text";
   if (HasControl(value.text)) return Quoted(key) + " must not hold control characters";
-  if (Columns(value.text) > kMaxMarkerWidth) {
+  if (unicode::DisplayWidth(value.text) > kMaxMarkerWidth) {
     return Quoted(key) + " must be at most " + std::to_string(kMaxMarkerWidth) + " columns wide";
   }
   return {};

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "markdown/text.hpp"
+#include "unicode/width.hpp"
 
 namespace markdown {
 namespace {
@@ -62,7 +63,7 @@ std::vector<std::string> LayoutTable(Table table, int width) {
     for (std::size_t c = 0; c < columns && c < table.rows[r].size(); ++c) {
       Cell& cell = rows[r][c];
       cell.text = r == 0 ? Upper(table.rows[r][c]) : std::move(table.rows[r][c]);
-      cell.columns = Columns(cell.text);
+      cell.columns = unicode::DisplayWidth(cell.text);
     }
   }
   std::vector<int> limits = Limits(rows, columns, width);

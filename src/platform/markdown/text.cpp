@@ -2,12 +2,17 @@
 
 #include <utf8proc.h>
 
-#include "sys/utf8.hpp"
-#include "widgets/printable.hpp"
-#include "widgets/width.hpp"
+#include "unicode/printable.hpp"
+#include "unicode/utf8.hpp"
+#include "unicode/width.hpp"
 
 namespace markdown {
 namespace {
+
+// A document's zero-width spaces, bidirectional marks and the like are its
+// own text, there to be shown as the document means them: only controls are
+// replaced.
+constexpr unicode::FormatCharacters kDocumentFormat = unicode::FormatCharacters::kKeep;
 
 bool IsPlainAscii(std::string_view text) {
   for (unsigned char c : text) {
@@ -29,8 +34,8 @@ bool IsPrintableUtf8(std::string_view text) {
       ++at;
       continue;
     }
-    if (sys::IsC1ControlAt(text, at)) return false;
-    std::size_t n = sys::Utf8SequenceLength(text, at);
+    if (unicode::IsC1ControlAt(text, at)) return false;
+    std::size_t n = unicode::Utf8SequenceLength(text, at);
     if (n == 0) return false;
     at += n;
   }
@@ -45,7 +50,7 @@ void ForEachCode(std::string_view text, F each) {
   std::size_t at = 0;
   while (at < text.size()) {
     char32_t code = 0;
-    std::size_t n = sys::DecodeUtf8(text, at, code);
+    std::size_t n = unicode::DecodeUtf8(text, at, code);
     std::size_t length = n > 0 ? n : 1;
     each(n > 0 ? static_cast<utf8proc_int32_t>(code) : -1, text.substr(at, length));
     at += length;
@@ -53,8 +58,6 @@ void ForEachCode(std::string_view text, F each) {
 }
 
 }  // namespace
-
-int Columns(std::string_view text) { return widgets::DisplayWidth(text); }
 
 bool HasControl(std::string_view text) {
   bool found = false;
@@ -79,7 +82,7 @@ void AppendClean(std::string& out, std::string_view text) {
   for (char& c : blanked) {
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   }
-  out += widgets::Printable(blanked);
+  out += unicode::Printable(blanked, kDocumentFormat);
 }
 
 std::string CleanPreformatted(std::string_view line) {
@@ -89,10 +92,11 @@ std::string CleanPreformatted(std::string_view line) {
   std::size_t start = 0;
   for (;;) {
     std::size_t tab = line.find('\t', start);
-    std::string piece = widgets::Printable(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    std::string piece =
+        unicode::Printable(line.substr(start, tab == std::string_view::npos ? tab : tab - start), kDocumentFormat);
     out += piece;
     if (tab == std::string_view::npos) break;
-    column += Columns(piece);
+    column += unicode::DisplayWidth(piece);
     int spaces = 4 - column % 4;
     out.append(static_cast<std::size_t>(spaces), ' ');
     column += spaces;
@@ -112,7 +116,7 @@ std::string Upper(std::string_view text) {
     if (code < 0) {
       out += bytes;
     } else {
-      sys::AppendUtf8(out, static_cast<char32_t>(utf8proc_toupper(code)));
+      unicode::AppendUtf8(out, static_cast<char32_t>(utf8proc_toupper(code)));
     }
   });
   return out;
@@ -139,7 +143,7 @@ void WrapLines(std::string_view text, int width, bool break_long_words, const Li
       if (stop == std::string_view::npos) stop = hard.size();
       std::string_view word = hard.substr(at, stop - at);
       at = stop;
-      int columns = Columns(word);
+      int columns = unicode::DisplayWidth(word);
       if (used > 0 && used + 1 + columns <= width) {
         line.push_back(' ');
         line += word;
@@ -159,9 +163,9 @@ void WrapLines(std::string_view text, int width, bool break_long_words, const Li
       if (columns > width) {
         // The last piece of a cut word may take more words after it.
         std::vector<std::string> pieces = Cut(word, width);
-        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) sink(pieces[i], Columns(pieces[i]));
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) sink(pieces[i], unicode::DisplayWidth(pieces[i]));
         line = pieces.back();
-        used = Columns(line);
+        used = unicode::DisplayWidth(line);
         continue;
       }
       line.assign(word);
@@ -196,8 +200,8 @@ std::vector<std::string> Cut(std::string_view line, int width) {
   }
   std::string piece;
   int used = 0;
-  for (std::string_view cluster : widgets::Graphemes(line)) {
-    int columns = widgets::ClusterWidth(cluster);
+  for (std::string_view cluster : unicode::Graphemes(line)) {
+    int columns = unicode::ClusterWidth(cluster);
     if (used > 0 && used + columns > width) {
       pieces.push_back(std::move(piece));
       piece.clear();

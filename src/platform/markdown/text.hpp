@@ -1,5 +1,5 @@
 #pragma once
-// Text helpers of the renderer: display columns, cleaning, case and wrapping.
+// Text helpers of the renderer: cleaning, case and wrapping.
 
 #include <functional>
 #include <string>
@@ -8,17 +8,14 @@
 
 namespace markdown {
 
-// The terminal columns `text` takes (grapheme clusters, wide characters
-// counting two).
-int Columns(std::string_view text);
-
 // True when `text` holds a control character (C0, DEL or C1), which would let
 // a document send commands to the terminal.
 bool HasControl(std::string_view text);
 
 // `text` with tabs and line breaks turned into blanks and every other control
-// character into a visible stand-in (widgets::Printable), so that nothing but
-// printable text reaches the terminal.
+// character into a visible stand-in (unicode::Printable, keeping the format
+// characters a document may mean), so that nothing but printable text
+// reaches the terminal.
 std::string CleanInline(std::string_view text);
 // The same, appended to `out`.
 void AppendClean(std::string& out, std::string_view text);

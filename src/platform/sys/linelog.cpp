@@ -71,15 +71,26 @@ void RestoreTerminal() {
   }
 }
 
-void ExitRestoringTerminal(int status) {
-  RestoreTerminal();
+namespace {
+
+[[noreturn]] void Exit(int status) {
   std::fflush(stdout);
   std::_Exit(status);
 }
 
+}  // namespace
+
+void ExitRestoringTerminal(int status) {
+  RestoreTerminal();
+  Exit(status);
+}
+
 void Fatal(std::string_view text) {
+  // The terminal first: a line for a terminal sink then starts below the
+  // frame, not wherever the frame's last change left the cursor.
+  RestoreTerminal();
   LogLine(text);
-  ExitRestoringTerminal(1);
+  Exit(1);
 }
 
 }  // namespace sys

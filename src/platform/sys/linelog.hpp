@@ -19,8 +19,8 @@ void SetLogSink(int fd);
 // Writes one line to the current sink. A failed write is ignored.
 void LogLine(std::string_view text);
 
-// Writes one line to the current sink, restores the terminal if a screen is
-// running, and ends the process with status 1.
+// Restores the terminal if a screen is running, writes one line to the
+// current sink and ends the process with status 1.
 [[noreturn]] void Fatal(std::string_view text);
 
 // Restores the terminal if a screen is running, then ends the process with

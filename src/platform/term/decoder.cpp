@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sys/utf8.hpp"
+#include "unicode/utf8.hpp"
 
 namespace term {
 namespace {
@@ -38,14 +38,14 @@ Parsed Skip(size_t used) { return {Step::kSkip, used, {}}; }
 // at once.
 Parsed ParseUtf8(std::string_view in) {
   const auto lead = static_cast<unsigned char>(in[0]);
-  const size_t length = sys::Utf8LeadLength(lead);
+  const size_t length = unicode::Utf8LeadLength(lead);
   if (length == 0) return {Step::kInvalid, 1, {}};
   for (size_t i = 1; i < length; ++i) {
     if (i >= in.size()) return {Step::kMore, 0, {}};
-    if (!sys::Utf8FollowerFits(lead, i, static_cast<unsigned char>(in[i]))) return {Step::kInvalid, i, {}};
+    if (!unicode::Utf8FollowerFits(lead, i, static_cast<unsigned char>(in[i]))) return {Step::kInvalid, i, {}};
   }
   char32_t code = 0;
-  sys::DecodeUtf8(in, 0, code);
+  unicode::DecodeUtf8(in, 0, code);
   if (code < 0xA0) return Skip(length);  // C1 control codes are no keys
   Parsed p{Step::kKey, length, {}};
   p.key.text = std::string(in.substr(0, length));

@@ -14,6 +14,7 @@
 #include "sys/error.hpp"
 #include "sys/linelog.hpp"
 #include "sys/write.hpp"
+#include "term/parking.hpp"
 #include "term/signals.hpp"
 
 namespace term {
@@ -79,6 +80,7 @@ void Loop::Emit(std::string_view bytes) {
   if (bytes.empty()) return;
   std::fflush(stdout);  // keep order with text a step printed through stdio
   sys::WriteAll(options_.output_fd, bytes);
+  SetParking(renderer_.Parking());  // for a signal that ends the process now
 }
 
 std::optional<std::string> Loop::Prepare() {
@@ -297,8 +299,8 @@ void Loop::Collect(bool block) {
       termios raw = RawMode(saved_mode_);
       ::tcsetattr(options_.input_fd, TCSANOW, &raw);
     }
-    Emit(kHideCursor);
     renderer_.Forget();
+    Emit(kHideCursor);
     if (!pending_frame_) pending_frame_ = drawn_frame_;
   }
   {

@@ -1,10 +1,11 @@
 #pragma once
 // In-place drawing of frames in the terminal's normal screen area.
 //
-// The renderer only computes bytes; the caller writes them. After a frame is
-// drawn the cursor rests on its last line, so the next frame can move up to
-// the first line that changed, rewrite only the changed lines and clear what
-// the new frame no longer covers.
+// The renderer only computes bytes; the caller writes them. It knows the row
+// of the frame where it left the cursor, so the next frame moves from there to
+// each line that changed, rewrites only those, erases only where the old line
+// was wider and clears what the new frame no longer covers. The cursor is
+// taken below the frame only when something else is about to be written.
 
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ class Renderer {
   // it is drawn afresh at the cursor, below whatever was written meanwhile.
   std::string Leave();
 
+  // The bytes Leave() would give now, without leaving: what a signal handler
+  // must write before the process gives the terminal up. Empty when no frame
+  // is in place.
+  std::string Parking() const;
+
   // Something ending mid-line was written after Leave(): a fresh frame starts
   // on the next line instead.
   void MarkMidLine() { mid_line_ = true; }
@@ -36,11 +42,21 @@ class Renderer {
   void Forget();
 
  private:
-  // Rows the frame in place takes at `width` on a terminal that rewraps.
-  size_t RowsAfterNarrowing(int width) const;
+  // Appends the bytes that take the cursor to the start of `row`.
+  void MoveTo(std::string& out, size_t row);
 
-  // The frame last drawn: while in place, the cursor is on its last line.
+  // Rows the frame in place takes at `width` on a terminal that rewraps, and
+  // the rows of it above the cursor's.
+  size_t RowsAfterNarrowing(int width) const;
+  size_t RowsAboveCursor(int width) const;
+  size_t RowsOf(size_t line, int width) const;  // of the line shown at `line`
+
+  // The frame last drawn; while in place, the cursor rests at the end of the
+  // line `cursor_row_` (or at the start of the row below the frame, when a
+  // frame got shorter).
   std::vector<std::string> shown_;
+  std::vector<int> shown_columns_;  // the display columns of each
+  size_t cursor_row_ = 0;
   int shown_width_ = 0;  // the terminal width it was drawn for
   bool in_place_ = false;
   bool drawn_ = false;

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "sys/write.hpp"
+#include "term/parking.hpp"
 #include "term/tty.hpp"
 
 namespace term {
@@ -134,6 +135,7 @@ void RemoveSignalHandlers() {
 }
 
 void RestoreOutermostTerminal() {
+  WriteParking(g_output_fd);
   sys::WriteAll(g_output_fd, kShowCursor);
   if (g_have_mode) ::tcsetattr(g_input_fd, TCSANOW, &g_mode);
 }

@@ -26,8 +26,9 @@ void InstallSignalHandlers(int input_fd, int output_fd, const termios* mode);
 // Puts back the handlers that were there before.
 void RemoveSignalHandlers();
 
-// Shows the cursor and puts back the mode given to InstallSignalHandlers, as
-// the outermost run found the terminal. Async-signal-safe: the handlers use it.
+// Takes the cursor below the frame in place (WriteParking), shows it and puts
+// back the mode given to InstallSignalHandlers, as the outermost run found the
+// terminal. Async-signal-safe: the handlers use it.
 void RestoreOutermostTerminal();
 
 // How many resizes and continues have been seen since the process started.

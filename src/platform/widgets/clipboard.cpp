@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sys/run.hpp"
+#include "unicode/utf8.hpp"
 #include "widgets/textinput.hpp"
 
 namespace widgets {
@@ -42,6 +43,17 @@ std::string FindOnPath(std::string_view program) {
   }
 }
 
+// A clipboard cut at the cap may end inside a character: that piece is left
+// out rather than shown as replacement characters.
+std::string_view WithoutCutCharacter(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a follower: the lead is further back
+    return unicode::Utf8LeadLength(byte) > back ? text.substr(0, text.size() - back) : text;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadClipboard(std::chrono::milliseconds limit) {
@@ -62,7 +74,11 @@ std::optional<std::string> ReadClipboard(std::chrono::milliseconds limit) {
     // Only a tool that ends well within the limit has given the clipboard.
     sys::Captured run = sys::Capture(tool, limit, kMaxPaste);
     if (run.start_error == 0 && run.complete && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) {
-      return std::move(run.out);
+      // Judged as keys are: bytes that are not UTF-8 (a lone 0x9B, which
+      // 8-bit terminals take for CSI, or 0xFF) become U+FFFD.
+      std::string_view text = run.out;
+      if (text.size() == kMaxPaste) text = WithoutCutCharacter(text);
+      return unicode::ValidUtf8(text);
     }
   }
   return std::nullopt;

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <vector>
 
-#include "sys/utf8.hpp"
+#include "unicode/utf8.hpp"
+#include "unicode/width.hpp"
 #include "widgets/clipboard.hpp"
-#include "widgets/width.hpp"
 
 namespace widgets {
 namespace {
@@ -33,7 +33,7 @@ std::string SingleLine(std::string_view text) {
     auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '\t') {
       out += ' ';
-    } else if (sys::IsC1ControlAt(text, i)) {
+    } else if (unicode::IsC1ControlAt(text, i)) {
       ++i;  // and its second byte
     } else if (byte >= 0x20 && byte != 0x7f) {
       out += text[i];
@@ -43,6 +43,9 @@ std::string SingleLine(std::string_view text) {
 }
 
 bool IsSpace(std::string_view cluster) { return cluster == " "; }
+
+// The end of the cluster that begins at `start`.
+std::size_t ClusterEnd(std::string_view text, std::size_t start) { return start + unicode::ClusterLength(text, start); }
 
 bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 
@@ -57,7 +60,7 @@ int PromptWidth(std::string_view prompt) {
       plain += prompt[i];
     }
   }
-  return DisplayWidth(plain);
+  return unicode::DisplayWidth(plain);
 }
 
 }  // namespace
@@ -132,16 +135,16 @@ bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before
     ++length_;
     return true;
   }
-  const std::size_t start = from > 0 ? ClusterStart(text, from) : 0;
-  const std::size_t stop = to < text.size() ? FixedBoundaryAfter(text, to) : to;
+  const std::size_t start = from > 0 ? unicode::ClusterStart(text, from) : 0;
+  const std::size_t stop = to < text.size() ? unicode::FixedBoundaryAfter(text, to) : to;
   const int old_count =
-      (from > start ? 1 : 0) + removed + static_cast<int>(Graphemes(text.substr(to, stop - to)).size());
+      (from > start ? 1 : 0) + removed + static_cast<int>(unicode::Graphemes(text.substr(to, stop - to)).size());
 
   std::string region(text.substr(start, from - start));
   region += piece;
   const std::size_t cut_end = region.size();
   region += text.substr(to, stop - to);
-  const std::vector<std::string_view> cells = Graphemes(region);
+  const std::vector<std::string_view> cells = unicode::Graphemes(region);
   const int length = length_ - old_count + static_cast<int>(cells.size());
   if (!piece.empty() && char_limit > 0 && length > char_limit) {
     return false;  // the new text would split into more characters than allowed
@@ -162,7 +165,7 @@ bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before
 
 void TextInput::MoveLeft() {
   if (pos_ == 0) return;
-  at_ = ClusterStart(value_, at_);
+  at_ = unicode::ClusterStart(value_, at_);
   --pos_;
 }
 
@@ -175,7 +178,7 @@ void TextInput::MoveRight() {
 // A word move skips blanks, then everything that is not a blank.
 void TextInput::WordLeft() {
   auto previous = [this] {
-    std::size_t start = ClusterStart(value_, at_);
+    std::size_t start = unicode::ClusterStart(value_, at_);
     return std::string_view(value_).substr(start, at_ - start);
   };
   while (pos_ > 0 && IsSpace(previous())) MoveLeft();
@@ -206,7 +209,7 @@ term::Cmd TextInput::HandleKey(const term::Key& key) {
       }
       break;
     case Kind(KeyType::Backspace):
-      if (pos_ > 0) Splice(ClusterStart(value_, at_), at_, 1, pos_ - 1, "");
+      if (pos_ > 0) Splice(unicode::ClusterStart(value_, at_), at_, 1, pos_ - 1, "");
       break;
     case Kind(KeyType::Left):
       if (key.alt) {
@@ -288,15 +291,15 @@ Step Right(std::string_view text, std::size_t from) {
     return {from + 1, 1};
   }
   std::size_t to = ClusterEnd(text, from);
-  return {to, DisplayWidth(text.substr(from, to - from))};
+  return {to, unicode::DisplayWidth(text.substr(from, to - from))};
 }
 
 Step Left(std::string_view text, std::size_t from) {
   if (from >= 2 && IsPrintableAscii(text[from - 1]) && IsPrintableAscii(text[from - 2])) {
     return {from - 1, 1};
   }
-  std::size_t to = ClusterStart(text, from);
-  return {to, DisplayWidth(text.substr(to, from - to))};
+  std::size_t to = unicode::ClusterStart(text, from);
+  return {to, unicode::DisplayWidth(text.substr(to, from - to))};
 }
 
 // The end of the characters from `from` on that fit in `room` columns.
@@ -378,7 +381,7 @@ std::string TextInput::View() const {
     stars.clear();
     for (std::size_t at = from; at < to;) {
       std::size_t next = ClusterEnd(text, at);
-      for (int i = ClusterWidth(text.substr(at, next - at)); i > 0; --i) stars += echo_character;
+      for (int i = unicode::ClusterWidth(text.substr(at, next - at)); i > 0; --i) stars += echo_character;
       at = next;
     }
     return stars;

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "markdown/text.hpp"
 #include "support/lines.hpp"
+#include "unicode/width.hpp"
 
 namespace {
 
@@ -120,7 +120,7 @@ TEST(RendererTest, WideTablesAreNarrowedToTheWidth) {
     rule += "---|";
   }
   std::string out = Render(row + "\n" + rule + "\n" + row + "\n");
-  for (const std::string& line : testing_support::Lines(out)) EXPECT_LE(markdown::Columns(line), 78) << out;
+  for (const std::string& line : testing_support::Lines(out)) EXPECT_LE(unicode::DisplayWidth(line), 78) << out;
 }
 
 TEST(RendererTest, DeepNestingNeitherCrashesNorLosesText) {

@@ -8,14 +8,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-TEST(TextTest, ColumnsCountWideAndCombiningCharacters) {
-  EXPECT_EQ(markdown::Columns("abc"), 3);
-  EXPECT_EQ(markdown::Columns("caf\u00e9"), 4);
-  EXPECT_EQ(markdown::Columns("cafe\u0301"), 4);  // e + combining acute
-  EXPECT_EQ(markdown::Columns("\u4e2d\u6587"), 4);
-  EXPECT_EQ(markdown::Columns("\U0001F600"), 2);
-}
-
 TEST(TextTest, WrapFillsLinesByColumnsNotBytes) {
   struct Case {
     const char* text;
@@ -51,6 +43,7 @@ TEST(TextTest, UpperHandlesNonAsciiLetters) {
 
 TEST(TextTest, CleaningLeavesNoControlCharacters) {
   EXPECT_EQ(markdown::CleanInline("a\tb\nc\x1b[0m\xc2\x9b"), "a b c\u241b[0m\\x9B");
+  EXPECT_EQ(markdown::CleanInline("\u05d0\u200f\x1b\u200b"), "\u05d0\u200f\u241b\u200b");  // format kept
   EXPECT_EQ(markdown::CleanPreformatted("a\tbc\t\u00e9\td"), "a   bc  \u00e9   d");
   EXPECT_FALSE(markdown::HasControl("plain \u2713"));
   EXPECT_TRUE(markdown::HasControl("bell\a"));

@@ -45,7 +45,9 @@ TEST_F(LineLogTest, MessageTextIsWrittenUnchanged) {
   EXPECT_EQ(log.find("second"), log.size() - 7);
 }
 
-TEST_F(LineLogTest, FatalWritesOneLineToTheSinkRestoresAndExitsOne) {
+TEST_F(LineLogTest, FatalRestoresThenWritesOneLineToTheSinkAndExitsOne) {
+  // Restoring first takes the cursor below a frame drawn in place, so that a
+  // line for the terminal starts on a row of its own.
   EXPECT_EXIT(
       {
         sys::SetLogSink(STDERR_FILENO);
@@ -53,7 +55,7 @@ TEST_F(LineLogTest, FatalWritesOneLineToTheSinkRestoresAndExitsOne) {
         sys::Fatal("unable to create file: /x");
       },
       ::testing::ExitedWithCode(1),
-      "^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} unable to create file: /x\nrestored\n$");
+      "^restored\n[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} unable to create file: /x\n$");
 }
 
 TEST(SysErrorTest, PathErrorUsesTheLowerCasedSystemReason) {

@@ -266,4 +266,17 @@ TEST(TerminalScreen, DrawsInPlaceAndBelowNoticesAndNestedRuns) {
   EXPECT_THAT(screen, HasSubstr(expected)) << screen;
 }
 
+// A frame's last change may leave the cursor inside it; a signal that ends
+// the process still leaves it below the frame for the shell.
+TEST(TerminalScreen, AnEndingSignalLeavesTheCursorBelowTheFrame) {
+  testing_support::TmuxSession tmux(Wrapped(), kEnv);
+  ASSERT_TRUE(tmux.WaitForScreen("probe size=80x24"));
+  tmux.Type("t");  // the ticks redraw the first line last
+  ASSERT_TRUE(tmux.WaitForScreen("ticks=3"));
+  ::kill(ProbePid(tmux.Screen()), SIGTERM);
+  ASSERT_TRUE(tmux.WaitForScreen("after="));
+  EXPECT_THAT(tmux.Screen(), HasSubstr("probe size=80x24 ticks=3\nkeys: [t]\nTerminated\nstatus=143\n"))
+      << tmux.Screen();
+}
+
 }  // namespace

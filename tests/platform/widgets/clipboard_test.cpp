@@ -44,6 +44,19 @@ TEST(Clipboard, FallsBackToTheNextToolThatWorks) {
   EXPECT_EQ(widgets::ReadClipboard(), "sel:--clipboard --output");
 }
 
+TEST(Clipboard, TextIsMadeValidUtf8) {
+  Desktop desktop;
+  ScopedEnv display("DISPLAY", ":0");
+  FakeTool(desktop.bin, "xclip", "printf 'a\\233b\\377\\303\\251'");
+  EXPECT_EQ(widgets::ReadClipboard(), "a\uFFFDb\uFFFD\u00e9");
+  // A clipboard beyond the 64 KiB kept, cut inside its last character.
+  FakeTool(desktop.bin, "xclip", "printf a; yes \u00e9 | head -n 32768 | tr -d '\\n'");
+  const std::optional<std::string> cut = widgets::ReadClipboard();
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(cut->size(), 65535u);
+  EXPECT_EQ(cut->substr(cut->size() - 2), "\u00e9");
+}
+
 TEST(Clipboard, NothingWithoutADisplayOrATool) {
   Desktop desktop;
   FakeTool(desktop.bin, "xclip", "printf text");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/keys.hpp"
-#include "widgets/width.hpp"
+#include "unicode/width.hpp"
 
 namespace {
 
@@ -207,7 +207,7 @@ struct WholeText {
   std::string text;
   int pos = 0;
 
-  std::vector<std::string_view> Cells() const { return widgets::Graphemes(text); }
+  std::vector<std::string_view> Cells() const { return unicode::Graphemes(text); }
   std::size_t ByteAt(int p) const {
     std::size_t at = 0;
     std::vector<std::string_view> cells = Cells();
@@ -352,7 +352,7 @@ TEST(TextInputLongText, TheCursorStaysOnTheTerminalWhateverTheEdit) {
       for (std::string_view mark : {std::string_view(kRev), std::string_view(kOff)}) {
         shown.erase(shown.find(mark), mark.size());
       }
-      ASSERT_LE(widgets::DisplayWidth(shown), width) << width << " columns, step " << step << ": " << view;
+      ASSERT_LE(unicode::DisplayWidth(shown), width) << width << " columns, step " << step << ": " << view;
     }
   }
 }

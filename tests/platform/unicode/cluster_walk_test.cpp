@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "widgets/width.hpp"
+#include "unicode/width.hpp"
 
 namespace {
 
 // The byte offsets where Graphemes puts a cluster boundary, 0 and the end included.
 std::vector<std::size_t> SplitBoundaries(std::string_view text) {
   std::vector<std::size_t> out = {0};
-  for (std::string_view cluster : widgets::Graphemes(text)) out.push_back(out.back() + cluster.size());
+  for (std::string_view cluster : unicode::Graphemes(text)) out.push_back(out.back() + cluster.size());
   return out;
 }
 
@@ -37,10 +37,10 @@ TEST(ClusterWalk, ForwardAndBackwardFindTheBoundariesOfTheWholeSplit) {
   for (const std::string& text : kTexts) {
     const std::vector<std::size_t> want = SplitBoundaries(text);
     std::vector<std::size_t> forward = {0};
-    while (forward.back() < text.size()) forward.push_back(widgets::ClusterEnd(text, forward.back()));
+    while (forward.back() < text.size()) forward.push_back(forward.back() + unicode::ClusterLength(text, forward.back()));
     EXPECT_EQ(forward, want) << text;
     std::vector<std::size_t> backward = {text.size()};
-    while (backward.front() > 0) backward.insert(backward.begin(), widgets::ClusterStart(text, backward.front()));
+    while (backward.front() > 0) backward.insert(backward.begin(), unicode::ClusterStart(text, backward.front()));
     EXPECT_EQ(backward, want) << text;
   }
 }
@@ -50,7 +50,7 @@ TEST(ClusterWalk, SplittingAgainFromAFixedBoundaryGivesTheSameClusters) {
     const std::vector<std::size_t> whole = SplitBoundaries(text);
     for (std::size_t at : whole) {
       if (at == text.size()) break;
-      const std::size_t fixed = widgets::FixedBoundaryAfter(text, at);
+      const std::size_t fixed = unicode::FixedBoundaryAfter(text, at);
       ASSERT_GT(fixed, at);
       ASSERT_LE(fixed, text.size());
       // A boundary of the whole text, from which the rest splits as it did

@@ -1,11 +1,11 @@
 #pragma once
-// UTF-8 sequences and hex escapes, for every reader and writer of text.
+// UTF-8 sequences and UTF-16 surrogates, for every reader and writer of text.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace sys {
+namespace unicode {
 
 inline constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
@@ -30,6 +30,10 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& code);
 // has none and comes out as U+FFFD.
 void AppendUtf8(std::string& out, char32_t code);
 
+// `text` as well-formed UTF-8: every byte that is not part of a well-formed
+// sequence becomes one U+FFFD, the rule keys read from the terminal follow.
+std::string ValidUtf8(std::string_view text);
+
 // Whether s[at] begins a C1 control character, U+0080 to U+009F: the two
 // bytes 0xC2 0x80 to 0xC2 0x9F. Terminals act on some of them.
 inline bool IsC1ControlAt(std::string_view s, std::size_t at) {
@@ -47,15 +51,4 @@ inline char32_t CombineSurrogates(char32_t high, char32_t low) {
   return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
 
-enum class HexCase { kLower, kUpper };
-
-// Appends `prefix` and then the low `digits` hex digits of `value`:
-// ("\\u", 0x1B, 4) appends \u001b.
-void AppendHexEscape(std::string& out, std::string_view prefix, char32_t value, int digits,
-                     HexCase hex_case = HexCase::kLower);
-
-// The value of the hex digits `s` (1 to 8 of them, either case), or -1 when
-// `s` is empty or holds anything else.
-long HexValue(std::string_view s);
-
-}  // namespace sys
+}  // namespace unicode

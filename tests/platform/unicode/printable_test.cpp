@@ -1,10 +1,10 @@
-#include "widgets/printable.hpp"
+#include "unicode/printable.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "widgets/width.hpp"
+#include "unicode/width.hpp"
 
 namespace {
 
@@ -45,14 +45,33 @@ TEST(Printable, ReplacesEveryControlAndInvalidByte) {
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // > U+10FFFF
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(widgets::Printable(c.in), c.out) << "input of " << c.in.size() << " bytes";
+    EXPECT_EQ(unicode::Printable(c.in), c.out) << "input of " << c.in.size() << " bytes";
   }
+}
+
+TEST(Printable, EscapesFormatCharactersThatReorderOrHideText) {
+  const Case cases[] = {
+      {"a\u202Ab\u202Bc\u202Cd\u202De\u202E", "a\\u202Ab\\u202Bc\\u202Cd\\u202De\\u202E"},
+      {"\u2066\u2067\u2068\u2069", "\\u2066\\u2067\\u2068\\u2069"},
+      {"\u200B\u200E\u200F", "\\u200B\\u200E\\u200F"},
+      {"\u2028\u2029\u2060\uFEFF", "\\u2028\\u2029\\u2060\\uFEFF"},
+      // The joiners stay: emoji and scripts need them.
+      {"\U0001F468\u200D\U0001F469 \u0915\u094D\u200C", "\U0001F468\u200D\U0001F469 \u0915\u094D\u200C"},
+      // Their neighbours are ordinary characters.
+      {"\u2029\u202F\u2065\u206A\u2061", "\\u2029\u202F\u2065\u206A\u2061"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unicode::Printable(c.in), c.out) << testing::PrintToString(c.in);
+    // A document keeps them, and only them.
+    EXPECT_EQ(unicode::Printable(c.in, unicode::FormatCharacters::kKeep), c.in) << testing::PrintToString(c.in);
+  }
+  EXPECT_EQ(unicode::Printable("\u202E\x1b", unicode::FormatCharacters::kKeep), "\u202E\u241B");
 }
 
 TEST(Printable, EveryControlBecomesOneVisibleColumn) {
   for (int code = 0; code < 0x20; ++code) {
-    const std::string shown = widgets::Printable(std::string(1, static_cast<char>(code)));
-    EXPECT_EQ(widgets::DisplayWidth(shown), 1) << code;
+    const std::string shown = unicode::Printable(std::string(1, static_cast<char>(code)));
+    EXPECT_EQ(unicode::DisplayWidth(shown), 1) << code;
     for (unsigned char byte : shown) {
       EXPECT_GE(byte, 0x80) << code;  // nothing of it is a control byte
     }

@@ -1,6 +1,6 @@
-#include "sys/utf8.hpp"
+#include "unicode/utf8.hpp"
 
-namespace sys {
+namespace unicode {
 
 std::size_t Utf8LeadLength(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -63,29 +63,27 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-void AppendHexEscape(std::string& out, std::string_view prefix, char32_t value, int digits, HexCase hex_case) {
-  const char* hex = hex_case == HexCase::kUpper ? "0123456789ABCDEF" : "0123456789abcdef";
-  out += prefix;
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += hex[(value >> shift) & 0xF];
-}
-
-long HexValue(std::string_view s) {
-  if (s.empty() || s.size() > 8) return -1;
-  long value = 0;
-  for (char c : s) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Runs of ASCII, the usual case, go over in one piece.
+    std::size_t plain = at;
+    while (plain < text.size() && static_cast<unsigned char>(text[plain]) < 0x80) ++plain;
+    out.append(text.substr(at, plain - at));
+    at = plain;
+    if (at == text.size()) break;
+    const std::size_t length = Utf8SequenceLength(text, at);
+    if (length == 0) {
+      out += kReplacement;
+      ++at;
     } else {
-      return -1;
+      out.append(text.substr(at, length));
+      at += length;
     }
-    value = value * 16 + digit;
   }
-  return value;
+  return out;
 }
 
-}  // namespace sys
+}  // namespace unicode

@@ -1,0 +1,33 @@
+# fish completion for vrek: its commands, the flags of each, the command names
+# after `help`, and file names after --config.
+
+# The command words typed so far: the flags and the --config value left out.
+function __vrek_words
+    set -l value_next 0
+    for word in (commandline -opc)[2..-1]
+        if test $value_next = 1
+            set value_next 0
+        else if test "$word" = --config
+            set value_next 1
+        else if not string match -q -- '-*' $word
+            echo $word
+        end
+    end
+end
+
+function __vrek_no_command
+    test (count (__vrek_words)) -eq 0
+end
+
+function __vrek_after_help
+    set -l words (__vrek_words)
+    test (count $words) -eq 1; and test $words[1] = help
+end
+
+complete -c vrek -f
+complete -c vrek -n '__vrek_no_command; or __vrek_after_help' -a add -d 'save a new host profile from the entry form'
+complete -c vrek -n '__vrek_no_command; or __vrek_after_help' -a help -d 'print the help of a command'
+complete -c vrek -n '__vrek_no_command; or __vrek_after_help' -a load -d 'pick a saved host profile from a list'
+complete -c vrek -l config -r -F -d 'configuration file'
+complete -c vrek -s h -l help -d 'print the help of the command'
+complete -c vrek -n __vrek_no_command -s t -l toggle -d 'accepted, has no effect'

@@ -1,0 +1,147 @@
+#include "support/screen_model.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "unicode/width.hpp"
+
+namespace testing_support {
+namespace {
+
+// Length of the escape sequence at the start of `s`, which begins with ESC.
+std::size_t EscapeLength(std::string_view s) {
+  if (s.size() < 2) return s.size();
+  if (s[1] == '[') {
+    for (std::size_t i = 2; i < s.size(); ++i) {
+      if (s[i] >= 0x40 && s[i] <= 0x7E) return i + 1;
+    }
+    return s.size();
+  }
+  if (s[1] == ']') {
+    for (std::size_t i = 2; i < s.size(); ++i) {
+      if (s[i] == '\a') return i + 1;
+      if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\\') return i + 2;
+    }
+    return s.size();
+  }
+  return 2;
+}
+
+}  // namespace
+
+ScreenModel::ScreenModel(int width, int height)
+    : width_(width), height_(height), cells_(height, std::vector<std::string>(width, " ")) {}
+
+void ScreenModel::Apply(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const char c = bytes[at];
+    if (c == '\x1b') {
+      const std::size_t length = EscapeLength(bytes.substr(at));
+      Escape(bytes.substr(at, length));
+      at += length;
+    } else if (c == '\r') {
+      column_ = 0;
+      ++at;
+    } else if (c == '\n') {
+      LineFeed();
+      ++at;
+    } else {
+      const std::size_t length = unicode::ClusterLength(bytes, at);
+      const std::string_view cluster = bytes.substr(at, length);
+      Print(cluster, unicode::ClusterWidth(cluster));
+      at += length;
+    }
+  }
+}
+
+void ScreenModel::Print(std::string_view cluster, int width) {
+  if (width == 0) {
+    // Joins the cell before; a control character moves nothing.
+    const int previous = std::min(column_, width_) - 1;
+    if (previous >= 0 && static_cast<unsigned char>(cluster[0]) >= 0x20) cells_[row_][previous] += cluster;
+    return;
+  }
+  if (column_ + width > width_) {
+    column_ = 0;
+    LineFeed();
+  }
+  std::vector<std::string>& line = cells_[row_];
+  // Overwriting half of a wide character blanks its other half.
+  if (line[column_].empty() && column_ > 0) line[column_ - 1] = " ";
+  const int end = column_ + width;
+  if (end < width_ && line[end].empty()) line[end] = " ";
+  line[column_] = std::string(cluster);
+  if (width == 2) line[column_ + 1].clear();
+  column_ = end;
+}
+
+void ScreenModel::LineFeed() {
+  if (row_ + 1 < height_) {
+    ++row_;
+    return;
+  }
+  cells_.erase(cells_.begin());
+  cells_.emplace_back(width_, " ");
+  ++scrolled_;
+}
+
+void ScreenModel::Escape(std::string_view sequence) {
+  if (sequence.size() < 3 || sequence[1] != '[') return;
+  const char final = sequence.back();
+  const std::string_view params = sequence.substr(2, sequence.size() - 3);
+  if (params == "?25h" || params == "?25l") {
+    cursor_shown_ = final == 'h';
+    return;
+  }
+  const int n = params.empty() ? 1 : std::max(1, std::atoi(std::string(params).c_str()));
+  const int column = std::min(column_, width_ - 1);
+  switch (final) {
+    case 'A':
+      row_ = std::max(0, row_ - n);
+      column_ = column;
+      break;
+    case 'B':
+      row_ = std::min(height_ - 1, row_ + n);
+      column_ = column;
+      break;
+    case 'C':
+      column_ = std::min(width_ - 1, column + n);
+      break;
+    case 'D':
+      column_ = std::max(0, column - n);
+      break;
+    case 'K':
+      if (params.empty() || params == "0") Blank(row_, column, width_);
+      break;
+    case 'J':
+      if (params.empty() || params == "0") {
+        Blank(row_, column, width_);
+        for (int row = row_ + 1; row < height_; ++row) Blank(row, 0, width_);
+      }
+      break;
+    default:
+      break;  // colours and the rest change no cell
+  }
+}
+
+void ScreenModel::Blank(int row, int from, int to) {
+  // A wide character cut in two by the blanking goes whole.
+  if (from > 0 && cells_[row][from].empty()) --from;
+  for (int i = from; i < to; ++i) cells_[row][i] = " ";
+}
+
+std::string ScreenModel::Row(int row) const {
+  std::string text;
+  for (const std::string& cell : cells_[row]) text += cell;
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::vector<std::string> ScreenModel::Rows() const {
+  std::vector<std::string> rows;
+  for (int row = 0; row < height_; ++row) rows.push_back(Row(row));
+  return rows;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,51 @@
+#pragma once
+// A small terminal for tests: a grid of cells that applies the bytes a
+// renderer writes, so that tests check what the screen shows rather than the
+// bytes that got it there.
+//
+// It knows printable text (widths from the unicode module, a wide character
+// taking its cell and a blank continuation, autowrap at the right edge), CR,
+// LF (down one row, scrolling at the bottom; no carriage return, as with
+// output processing off), ESC[nA/B/C/D, ESC[K and ESC[J (to the end only),
+// and cursor show/hide; other escape sequences, SGR among them, are ignored.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+class ScreenModel {
+ public:
+  ScreenModel(int width, int height);
+
+  void Apply(std::string_view bytes);
+
+  // Each row's text with its trailing blanks cut.
+  std::vector<std::string> Rows() const;
+  std::string Row(int row) const;
+
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  bool cursor_shown() const { return cursor_shown_; }
+  // How many rows have scrolled off the top so far.
+  int scrolled() const { return scrolled_; }
+
+ private:
+  void Print(std::string_view cluster, int width);
+  void LineFeed();
+  void Escape(std::string_view sequence);
+  void Blank(int row, int from, int to);
+
+  int width_;
+  int height_;
+  // A cell holds its cluster; a blank is " ", and the second cell of a wide
+  // character is empty.
+  std::vector<std::vector<std::string>> cells_;
+  int row_ = 0;
+  int column_ = 0;  // width_ means "at the right edge": the next character wraps
+  bool cursor_shown_ = true;
+  int scrolled_ = 0;
+};
+
+}  // namespace testing_support
