@@ -20,24 +20,26 @@ std::vector<std::size_t> SplitBoundaries(std::string_view text) {
 
 const std::vector<std::string> kTexts = {
     "plain ascii",
-    "e\u0301te\u0301",                                                  // combining marks
-    "\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EB",               // regional indicators: pairs and one left over
-    "a\U0001F1EB\U0001F1F7\U0001F1E9b",                                 // pairs between letters
-    "\U0001F468\u200D\U0001F469\u200D\U0001F467 x \u200D\U0001F469",    // joined family, a stray joiner
-    "\u2764\uFE0F\U0001F44D\U0001F3FD",                                 // selector, skin tone
-    "\u1100\u1161\u11A8\uAC00\u11A8",                                   // conjoining jamo
-    "\u0915\u094D\u0937\u093F",                                         // Devanagari
-    "\u0600\u0661x",                                                    // a prepended mark
-    "bad\xFF\xC3(\xE2\x82",                                             // bytes that are not UTF-8
-    "\x80\x80\xE4\xB8\xAD" "a",                                            // stray continuation bytes
-    "\u0301\u0301start",                                                // marks with nothing before them
+    "e\u0301te\u0301",                                                // combining marks
+    "\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EB",             // regional indicators: pairs and one left over
+    "a\U0001F1EB\U0001F1F7\U0001F1E9b",                               // pairs between letters
+    "\U0001F468\u200D\U0001F469\u200D\U0001F467 x \u200D\U0001F469",  // joined family, a stray joiner
+    "\u2764\uFE0F\U0001F44D\U0001F3FD",                               // selector, skin tone
+    "\u1100\u1161\u11A8\uAC00\u11A8",                                 // conjoining jamo
+    "\u0915\u094D\u0937\u093F",                                       // Devanagari
+    "\u0600\u0661x",                                                  // a prepended mark
+    "bad\xFF\xC3(\xE2\x82",                                           // bytes that are not UTF-8
+    "\x80\x80\xE4\xB8\xAD"
+    "a",                  // stray continuation bytes
+    "\u0301\u0301start",  // marks with nothing before them
 };
 
 TEST(ClusterWalk, ForwardAndBackwardFindTheBoundariesOfTheWholeSplit) {
   for (const std::string& text : kTexts) {
     const std::vector<std::size_t> want = SplitBoundaries(text);
     std::vector<std::size_t> forward = {0};
-    while (forward.back() < text.size()) forward.push_back(forward.back() + unicode::ClusterLength(text, forward.back()));
+    while (forward.back() < text.size())
+      forward.push_back(forward.back() + unicode::ClusterLength(text, forward.back()));
     EXPECT_EQ(forward, want) << text;
     std::vector<std::size_t> backward = {text.size()};
     while (backward.front() > 0) backward.insert(backward.begin(), unicode::ClusterStart(text, backward.front()));
