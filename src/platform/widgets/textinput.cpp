@@ -78,9 +78,13 @@ void TextInput::SetValue(std::string_view text) {
 
 void TextInput::SetPosition(int pos) {
   pos = pos < 0 ? 0 : pos > length_ ? length_ : pos;
-  if (pos == 0 || pos == length_) {
-    at_ = pos == 0 ? 0 : value_.size();
-    pos_ = pos;
+  // Walked from the cursor or from the nearer end, whichever is closer.
+  if (pos < pos_ - pos) {
+    at_ = 0;
+    pos_ = 0;
+  } else if (length_ - pos < pos - pos_) {
+    at_ = value_.size();
+    pos_ = length_;
   }
   while (pos_ < pos) MoveRight();
   while (pos_ > pos) MoveLeft();
@@ -144,17 +148,19 @@ bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before
   region += piece;
   const std::size_t cut_end = region.size();
   region += text.substr(to, stop - to);
-  const std::vector<std::string_view> cells = unicode::Graphemes(region);
-  const int length = length_ - old_count + static_cast<int>(cells.size());
-  if (!piece.empty() && char_limit > 0 && length > char_limit) {
-    return false;  // the new text would split into more characters than allowed
-  }
+  int count = 0;
   std::size_t cursor = 0;
   int pos = before - (from > start ? 1 : 0);
-  for (std::string_view cell : cells) {
-    if (cursor >= cut_end) break;
-    cursor += cell.size();
-    ++pos;
+  for (std::size_t at = 0; at < region.size(); ++count) {
+    at += unicode::ClusterLength(region, at);
+    if (cursor < cut_end) {
+      cursor = at;
+      ++pos;
+    }
+  }
+  const int length = length_ - old_count + count;
+  if (!piece.empty() && char_limit > 0 && length > char_limit) {
+    return false;  // the new text would split into more characters than allowed
   }
   value_.replace(from, to - from, piece);
   at_ = start + cursor;
