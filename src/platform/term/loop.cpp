@@ -22,6 +22,8 @@ namespace {
 
 // At most 60 frames a second.
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);
+// Input is read only while fewer messages than this are queued.
+constexpr std::size_t kQueuedKeysToRead = 4096;
 // How long queued messages are handled before the loop looks for new ones.
 constexpr auto kCollectInterval = std::chrono::milliseconds(1);
 // How long a lone ESC waits for the rest of a sequence.
@@ -273,7 +275,9 @@ bool Loop::FireDueTimers(Clock::time_point now) {
 void Loop::Collect(bool block) {
   const int timeout = block ? WaitTimeout() : 0;
   pollfd fds[2] = {{WakeFd(), POLLIN, 0}, {options_.input_fd, POLLIN, 0}};
-  nfds_t count = input_error_ ? 1 : 2;
+  // With a read's worth of keys still queued, more input waits in the
+  // terminal: a long paste is then never held in memory as messages.
+  nfds_t count = input_error_ || queue_.size() >= kQueuedKeysToRead ? 1 : 2;
   if (::poll(fds, count, timeout) < 0 && errno != EINTR) {
     error_ = "wait for input: " + sys::Reason(errno);
     return;
