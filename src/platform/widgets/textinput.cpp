@@ -134,6 +134,7 @@ bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before
     // with nothing to join: the common case, counted without splitting.
     if (char_limit > 0 && length_ >= char_limit) return false;
     value_.insert(from, piece);
+    window_ = std::min(window_, from);
     at_ = from + 1;
     pos_ = before + 1;
     ++length_;
@@ -163,6 +164,7 @@ bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before
     return false;  // the new text would split into more characters than allowed
   }
   value_.replace(from, to - from, piece);
+  window_ = std::min(window_, start);  // a boundary the edit left where it was
   at_ = start + cursor;
   pos_ = pos;
   length_ = length;
@@ -308,15 +310,58 @@ Step Left(std::string_view text, std::size_t from) {
   return {to, unicode::DisplayWidth(text.substr(to, from - to))};
 }
 
-// The end of the characters from `from` on that fit in `room` columns.
-std::size_t FitFrom(std::string_view text, std::size_t from, int room) {
-  for (int used = 0; from < text.size();) {
-    Step step = Right(text, from);
+// How far the characters from one end reach within `room` columns, and the
+// columns they take. Runs of plain ASCII go a byte a column; a run's byte
+// next to other text is left to a single step, since a mark after it (or a
+// prepended one before it) would join it.
+struct Span {
+  std::size_t to;
+  int columns;
+};
+
+Span Forward(std::string_view text, std::size_t from, int room) {
+  int used = 0;
+  while (from < text.size()) {
+    const std::size_t limit = std::min(text.size(), from + static_cast<std::size_t>(std::max(room - used, 0)) + 1);
+    std::size_t run = from;
+    while (run < limit && IsPrintableAscii(text[run])) ++run;
+    std::size_t plain = run - from;
+    if (run < text.size() && plain > 0) --plain;
+    plain = std::min(plain, static_cast<std::size_t>(std::max(room - used, 0)));
+    if (plain > 0) {
+      from += plain;
+      used += static_cast<int>(plain);
+      continue;
+    }
+    const Step step = Right(text, from);
+    if (used + step.columns > room) break;
     used += step.columns;
-    if (used > room) break;
     from = step.to;
   }
-  return from;
+  return {from, used};
+}
+
+Span Backward(std::string_view text, std::size_t to, int room) {
+  int used = 0;
+  while (to > 0) {
+    const std::size_t reach = static_cast<std::size_t>(std::max(room - used, 0)) + 1;
+    const std::size_t limit = to > reach ? to - reach : 0;
+    std::size_t run = to;
+    while (run > limit && IsPrintableAscii(text[run - 1])) --run;
+    std::size_t plain = to - run;
+    if (run > 0 && plain > 0) --plain;
+    plain = std::min(plain, static_cast<std::size_t>(std::max(room - used, 0)));
+    if (plain > 0) {
+      to -= plain;
+      used += static_cast<int>(plain);
+      continue;
+    }
+    const Step step = Left(text, to);
+    if (used + step.columns > room) break;
+    used += step.columns;
+    to = step.to;
+  }
+  return {to, used};
 }
 
 }  // namespace
@@ -325,34 +370,22 @@ std::pair<std::size_t, std::size_t> TextInput::Shown() const {
   const std::string_view text = value_;
   if (width <= 0) return {0, text.size()};
   const int room = width - PromptWidth(prompt);
-  if (!focused_) return {0, FitFrom(text, 0, room)};  // the start of the text
-  if (FitFrom(text, 0, room - (at_ < text.size() ? 0 : 1)) == text.size()) return {0, text.size()};  // it all fits
-  // The columns from the cursor to the end of the line, the cursor cell
-  // included, as far as they matter.
+  if (!focused_) return {0, Forward(text, 0, room).to};                              // the start of the text
+  const int end_cell = at_ < text.size() ? 0 : 1;                                    // the blank cell after the end
+  if (Forward(text, 0, room - end_cell).to == text.size()) return {0, text.size()};  // it all fits
   const Step cell = at_ < text.size() ? Right(text, at_) : Step{at_, 1};
-  int right = cell.columns;
-  for (std::size_t at = cell.to; at < text.size() && right <= room;) {
-    Step step = Right(text, at);
-    right += step.columns;
-    at = step.to;
+  // The shown part starts where it began before, moved right only as far as
+  // the cursor cell needs, or left while that fills the line. The column
+  // after the end stays free for the cursor, so that moving it off the end
+  // does not shift the text.
+  std::size_t first = std::max(Backward(text, at_, room - cell.columns).to, std::min(window_, at_));
+  const Span after = Forward(text, cell.to, room - cell.columns);
+  if (after.to == text.size()) {
+    const int spare = room - cell.columns - after.columns - (at_ < text.size() ? 1 : 0);
+    first = std::min(first, Backward(text, at_, spare).to);
   }
-  // Leftwards from the cursor: back to where the shown part began, or
-  // further while that fills the line, but never so far that the cursor
-  // cell leaves it. The column of the cell after the end is kept free for
-  // the cursor, so that moving it off the end does not shift the text.
-  const int right_with_end = right + (at_ < text.size() ? 1 : 0);
-  std::size_t first = at_;
-  int left = 0;
-  while (first > 0) {
-    Step step = Left(text, first);
-    if (left + step.columns + cell.columns > room ||
-        (first <= window_ && left + step.columns + right_with_end > room)) {
-      break;
-    }
-    left += step.columns;
-    first = step.to;
-  }
-  return {first, FitFrom(text, cell.to, room - left - cell.columns)};
+  const int left = unicode::DisplayWidth(text.substr(first, at_ - first));
+  return {first, Forward(text, cell.to, room - left - cell.columns).to};
 }
 
 std::string TextInput::View() const {
