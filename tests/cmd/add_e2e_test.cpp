@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <filesystem>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -17,6 +15,7 @@
 
 namespace {
 
+using testing_support::Entries;
 using testing_support::Exists;
 using testing_support::kLogHeading;
 using testing_support::PtySession;
@@ -28,12 +27,6 @@ using testing_support::VrekArgv;
 using testing_support::VrekEnv;
 
 constexpr const char* kUp = "\x1b[A";
-
-std::size_t Entries(const std::string& dir) {
-  std::error_code error;
-  auto it = std::filesystem::directory_iterator(dir, error);
-  return error ? 0 : static_cast<std::size_t>(std::distance(it, std::filesystem::directory_iterator()));
-}
 
 TEST(AddE2E, FillAndSubmitWritesTheProfile) {
   TempHome home;

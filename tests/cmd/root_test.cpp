@@ -200,16 +200,42 @@ TEST(RootProcess, StartupStepRunsForHelpCommandOnly) {
 }
 
 TEST(RootProcess, ArgumentBytesNeverCrash) {
+  // Each run ends with the status and the start of the messages that its
+  // words call for, however odd their bytes; a stream without a message
+  // stays empty.
+  struct BytesCase {
+    std::vector<std::string> args;
+    int status;
+    std::string out_start;
+    std::string err_start;
+  };
+  const std::string long_word(120000, 'x');
+  const BytesCase cases[] = {
+      {{long_word}, 1, "unknown command \"" + long_word + "\" for \"vrek\"\n", "Error: unknown command \"xxx"},
+      {{"-" + std::string(5000, '\xff')},
+       1,
+       "unknown shorthand flag: '\xc3\xbf' in -\xff\xff",
+       "Error: unknown shorthand flag: '\xc3\xbf' in -\xff\xff"},
+      {{"--\x01\x02"}, 1, "unknown flag: --\x01\x02\n", "Error: unknown flag: --\x01\x02\n" + kRootUsage},
+      {{"help", std::string(100000, '`')}, 0, "", "Unknown help topic [\"```"},
+      {{"--toggle=\xc3\x28"},
+       1,
+       "invalid argument \"\\xc3(\" for \"-t, --toggle\" flag: " + kSwitchReason + "\n",
+       "Error: invalid argument \"\\xc3(\" for \"-t, --toggle\" flag: "},
+      // Neither an empty word nor a lone "-" is a command word: the root
+      // alone, which prints its help.
+      {{""}, 0, kRootHelp, ""},
+      {{"-"}, 0, kRootHelp, ""},
+  };
   TempHome home;
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{std::string(120000, 'x')},
-                                                                                    {"-" + std::string(5000, '\xff')},
-                                                                                    {"--\x01\x02"},
-                                                                                    {"help", std::string(100000, '`')},
-                                                                                    {"--toggle=\xc3\x28"},
-                                                                                    {""},
-                                                                                    {"-"}}) {
-    const auto result = RunVrek(args, VrekEnv(home.path()));
-    EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status;
+  for (const BytesCase& c : cases) {
+    SCOPED_TRACE(c.args.back().substr(0, 12));
+    const auto result = RunVrek(c.args, VrekEnv(home.path()));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out.substr(0, c.out_start.size()), c.out_start);
+    EXPECT_EQ(result.err.substr(0, c.err_start.size()), c.err_start);
+    EXPECT_EQ(result.out.empty(), c.out_start.empty());
+    EXPECT_EQ(result.err.empty(), c.err_start.empty());
   }
 }
 

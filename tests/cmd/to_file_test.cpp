@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/profile.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
 
@@ -107,10 +108,17 @@ TEST_F(ToFileDeathTest, DirectoryAsTargetIsLeftAlone) {
 }
 
 TEST_F(ToFileDeathTest, ReadOnlyDirectoryKeepsTheOldProfile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
+  if (!testing_support::CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
   WriteFile(Host("prod"), "old");
+  ASSERT_TRUE(testing_support::GiveToOrdinaryUser(home_.path()));
   ::chmod(home_.HostsDir().c_str(), 0555);
-  EXPECT_EXIT(cmd::toFile(Host("prod"), kProfile), ::testing::ExitedWithCode(1), "^$");
+  EXPECT_EXIT(
+      {
+        testing_support::AsOrdinaryUser as_user;
+        if (!as_user.ok()) ::_exit(2);
+        cmd::toFile(Host("prod"), kProfile);
+      },
+      ::testing::ExitedWithCode(1), "^$");
   ::chmod(home_.HostsDir().c_str(), 0755);
   EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + Host("prod") + "\n"));
   EXPECT_EQ(ReadFile(Host("prod")), "old");

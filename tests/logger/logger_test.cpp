@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "support/ordinary_user.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
 
@@ -58,28 +58,19 @@ TEST_F(LoggerDeathTest, UnopenableLogIsFatalOnTheCurrentSink) {
   EXPECT_EXIT(logger::Logger("lost"), ::testing::ExitedWithCode(1), "open .*/.vrek/logs/log: is a directory\n$");
 }
 
-// Permission bits do not stop root, so a test run as root checks them as an
-// ordinary user. False when that user cannot be taken.
-constexpr uid_t kOrdinaryUser = 65534;
-bool CanActAsOrdinaryUser() {
-  if (::geteuid() != 0) return true;
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(::setuid(kOrdinaryUser) == 0 ? 0 : 1);
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST_F(LoggerDeathTest, ReadOnlyLogIsFatalAndKeepsItsLines) {
-  if (!CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
+  if (!testing_support::CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
   WriteFile(home_.LogPath(), "earlier line\n");
   ASSERT_EQ(::chmod(home_.LogPath().c_str(), 0444), 0);
   // The ordinary user must be able to reach the log, just not write it.
   for (const std::string& dir : {home_.path(), home_ / ".vrek", home_ / ".vrek/logs"}) {
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
   }
+  ASSERT_TRUE(testing_support::GiveToOrdinaryUser(home_.path()));
   EXPECT_EXIT(
       {
-        if (::geteuid() == 0 && ::setuid(kOrdinaryUser) != 0) ::_exit(2);
+        testing_support::AsOrdinaryUser as_user;
+        if (!as_user.ok()) ::_exit(2);
         logger::Logger("lost");
       },
       ::testing::ExitedWithCode(1),

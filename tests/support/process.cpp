@@ -23,7 +23,7 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& env, const std::string& input,
-                         int timeout_seconds) {
+                         int timeout_seconds, const ChildSetup& setup) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
@@ -40,6 +40,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
+    if (setup) setup();
     ::execve(c_args[0], c_args.data(), c_vars.data());
     ::_exit(127);
   }
@@ -98,10 +99,11 @@ Environment VrekEnv(const std::string& home, const std::map<std::string, std::op
   return env;
 }
 
-ProcessResult RunVrek(const std::vector<std::string>& args, const Environment& env, const std::string& input) {
+ProcessResult RunVrek(const std::vector<std::string>& args, const Environment& env, const std::string& input,
+                      const ChildSetup& setup) {
   std::vector<std::string> argv = {VREK_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunProcess(argv, env, input);
+  return RunProcess(argv, env, input, 30, setup);
 }
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program to its end with pipes for its three standard streams.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,6 +10,11 @@
 namespace testing_support {
 
 using Environment = std::map<std::string, std::string>;
+
+// Runs in the child just before the program starts, its standard streams in
+// place: to close one of them or to lower a resource limit. Only system calls
+// belong here, as the child of a threaded parent may not allocate.
+using ChildSetup = std::function<void()>;
 
 struct ProcessResult {
   int status = -1;  // exit status, or 128 + signal number
@@ -19,13 +25,14 @@ struct ProcessResult {
 // Runs argv[0] (a path) with exactly `env` as its environment and `input` on
 // standard input; no terminal is attached. Kills it after `timeout_seconds`.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& env, const std::string& input = "",
-                         int timeout_seconds = 30);
+                         int timeout_seconds = 30, const ChildSetup& setup = {});
 
 // The environment a whole-program test gives vrek: HOME, PATH and TERM, then
 // `changes` (nullopt removes a variable).
 Environment VrekEnv(const std::string& home, const std::map<std::string, std::optional<std::string>>& changes = {});
 
 // Runs the built vrek with `args` (after the program name).
-ProcessResult RunVrek(const std::vector<std::string>& args, const Environment& env, const std::string& input = "");
+ProcessResult RunVrek(const std::vector<std::string>& args, const Environment& env, const std::string& input = "",
+                      const ChildSetup& setup = {});
 
 }  // namespace testing_support

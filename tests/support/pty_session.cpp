@@ -12,7 +12,8 @@
 
 namespace testing_support {
 
-PtySession::PtySession(const std::vector<std::string>& argv, const Environment& env, int rows, int cols) {
+PtySession::PtySession(const std::vector<std::string>& argv, const Environment& env, int rows, int cols,
+                       const ChildSetup& setup) {
   std::vector<std::string> args = argv;
   std::vector<std::string> vars;
   for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
@@ -30,6 +31,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, const Environment& 
     throw std::runtime_error("forkpty failed");
   }
   if (pid_ == 0) {
+    if (setup) setup();
     ::execve(c_args[0], c_args.data(), c_vars.data());
     ::_exit(127);
   }

@@ -14,8 +14,10 @@ namespace testing_support {
 class PtySession {
  public:
   // Starts argv[0] (a path) with exactly `env`, on a pty of rows x cols that
-  // is its controlling terminal and its standard input, output and error.
-  PtySession(const std::vector<std::string>& argv, const Environment& env, int rows = 24, int cols = 80);
+  // is its controlling terminal and its standard input, output and error;
+  // `setup` runs in the child just before the program starts.
+  PtySession(const std::vector<std::string>& argv, const Environment& env, int rows = 24, int cols = 80,
+             const ChildSetup& setup = {});
   ~PtySession();  // kills the program if it still runs
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

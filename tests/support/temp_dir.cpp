@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -74,6 +75,12 @@ bool Exists(const std::string& path) {
 }
 
 void MakeDirs(const std::string& path) { fs::create_directories(path); }
+
+std::size_t Entries(const std::string& dir) {
+  std::error_code error;
+  auto it = fs::directory_iterator(dir, error);
+  return error ? 0 : static_cast<std::size_t>(std::distance(it, fs::directory_iterator()));
+}
 
 TempHome::TempHome(bool with_workspace) {
   if (with_workspace) {

@@ -2,6 +2,7 @@
 // Test fixtures for the outside world: a temporary directory, environment
 // variables set for one scope, and small file helpers.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,8 @@ void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 void MakeDirs(const std::string& path);
+// The number of entries in the directory `dir`; 0 when it cannot be listed.
+std::size_t Entries(const std::string& dir);
 
 // A regular expression for the date and time that head each line of the
 // activity log, "2026/01/31 09:05:00 " and the like.

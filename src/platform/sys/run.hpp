@@ -22,7 +22,8 @@ struct Captured {
 // on the screen) and standard output into a pipe that is read to its end.
 // When the output does not end within `limit` (or cannot be read), the
 // program is killed and the result is not complete. Output beyond
-// `max_bytes` is dropped.
+// `max_bytes` is dropped. SIGXFSZ has its default effect in the program,
+// even though this process ignores it.
 Captured Capture(const std::vector<std::string>& argv, std::optional<std::chrono::milliseconds> limit = std::nullopt,
                  std::size_t max_bytes = std::string::npos);
 

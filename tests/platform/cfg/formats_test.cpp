@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "parse_cases.hpp"
 
 namespace {
@@ -132,10 +136,19 @@ TEST(FormatsTest, BadInputNeverCrashes) {
   }
   EXPECT_FALSE(cfg::ParseYaml(laughs));
 
+  // Binary bytes are a valid file in no format but properties, where a line
+  // without a separator is a key with an empty value.
   const std::string binary("\x00\xff\xfe\x01{[\"", 7);
   for (std::string_view ext : cfg::kExtensions) {
     SCOPED_TRACE(std::string(ext));
-    (void)cfg::ParseByExtension(ext, binary);  // any answer, no crash
+    const std::optional<cfg::Table> table = cfg::ParseByExtension(ext, binary);
+    const bool properties = ext == "properties" || ext == "props" || ext == "prop";
+    ASSERT_EQ(table.has_value(), properties);
+    if (properties) {
+      ASSERT_EQ(table->size(), 1u);
+      EXPECT_EQ(table->begin()->first, binary);
+      EXPECT_EQ(table->begin()->second.text, "");
+    }
   }
   EXPECT_FALSE(cfg::ParseByExtension("YAML", "a: 1\n"));
   EXPECT_FALSE(cfg::ParseByExtension("", "a: 1\n"));

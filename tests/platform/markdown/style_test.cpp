@@ -7,6 +7,7 @@
 #include <string>
 
 #include "markdown/renderer.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -78,9 +79,12 @@ TEST_F(StyleLookupTest, APipeNamedNottyIsRefusedWithoutWaitingForAWriter) {
 }
 
 TEST_F(StyleLookupTest, AnUnreadableStyleFileIsAnError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+  if (!testing_support::CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
   WriteFile("notty", "{}");
   ASSERT_EQ(::chmod("notty", 0), 0);
+  ASSERT_TRUE(testing_support::GiveToOrdinaryUser(dir_.path()));
+  testing_support::AsOrdinaryUser as_user;
+  ASSERT_TRUE(as_user.ok());
   markdown::Result<markdown::Renderer> made = markdown::Renderer::Make("notty");
   EXPECT_FALSE(made);
   EXPECT_EQ(made.error, "open notty: permission denied");

@@ -42,4 +42,18 @@ TEST(CaptureTest, KillsAProgramWhoseOutputDoesNotEndInTime) {
   EXPECT_EQ(WTERMSIG(run.status), SIGKILL);
 }
 
+TEST(CaptureTest, TheProgramTakesTheFileSizeSignalAsUsual) {
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+  sys::Captured run = sys::Capture({"cat", "/proc/self/status"});
+  ::sigaction(SIGXFSZ, &old, nullptr);
+  // "SigIgn:\t<hex mask>", bit n - 1 for signal n.
+  const std::size_t at = run.out.find("SigIgn:\t");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const unsigned long long ignored = std::stoull(run.out.substr(at + 8), nullptr, 16);
+  EXPECT_EQ(ignored & (1ULL << (SIGXFSZ - 1)), 0u);
+}
+
 }  // namespace

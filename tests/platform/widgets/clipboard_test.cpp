@@ -1,31 +1,18 @@
 #include "widgets/clipboard.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
+#include "support/desktop.hpp"
 #include "support/temp_dir.hpp"
 #include "widgets/textinput.hpp"
 
 namespace {
 
+using testing_support::Desktop;
+using testing_support::FakeTool;
 using testing_support::ScopedEnv;
-using testing_support::TempDir;
-
-// Puts a shell script named `name` into `dir`, ready to run.
-void FakeTool(const TempDir& dir, const std::string& name, const std::string& body) {
-  std::string path = dir / name;
-  testing_support::WriteFile(path, "#!/bin/sh\n" + body + "\n");
-  chmod(path.c_str(), 0755);
-}
-
-struct Desktop {
-  TempDir bin;
-  ScopedEnv path{"PATH", bin.path() + ":/bin:/usr/bin"};
-  ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
-  ScopedEnv display{"DISPLAY", std::nullopt};
-};
 
 TEST(Clipboard, WaylandToolFirstAndArgumentsPassedWithoutAShell) {
   Desktop desktop;

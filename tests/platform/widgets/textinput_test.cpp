@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/desktop.hpp"
 #include "support/keys.hpp"
 #include "unicode/width.hpp"
 
@@ -96,11 +97,19 @@ TEST(TextInput, LimitCountsCharactersNotBytes) {
   EXPECT_EQ(input.Length(), 3);
 
   // A paste fills up to the limit and no further.
+  testing_support::Desktop desktop;
+  testing_support::ScopedEnv display("DISPLAY", ":0");
+  testing_support::FakeTool(desktop.bin, "xclip", "printf bcdef");
   TextInput paste = Focused("a", 1);
   paste.char_limit = 4;
   auto [with_paste, cmd] = paste.Update(term::KeyMsg{Ctrl('v')});
   EXPECT_TRUE(cmd) << "ctrl+v starts a clipboard read";
   EXPECT_EQ(with_paste.Value(), "a");
+  const auto* read = std::get_if<term::TaskCmd>(&cmd.action);
+  ASSERT_NE(read, nullptr);
+  const TextInput pasted = with_paste.Update(read->work()).first;
+  EXPECT_EQ(pasted.Value(), "abcd");
+  EXPECT_EQ(pasted.Position(), 4);
 }
 
 TEST(TextInput, PasteGoesOnlyToTheInputThatAskedAndIsCleaned) {
