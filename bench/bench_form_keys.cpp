@@ -1,5 +1,5 @@
-// Cost of one typed character in the entry form, at the end of a long text in
-// the host-name input, step by step: decoding its byte, the form's Update (as
+// Cost of one typed character in the entry form, at the end (and in the
+// middle) of a long text in the host-name input, step by step: decoding its byte, the form's Update (as
 // the event loop calls it, on the state it replaces) and the frame's View.
 // Each must cost the same however long the text is.
 
@@ -19,12 +19,14 @@ namespace {
 constexpr int kWidth = 80;
 
 // The form with `length` characters typed into the host-name input, which
-// has the focus, on a terminal 80 columns wide.
-cmd::model FormHolding(int length) {
+// has the focus, on a terminal 80 columns wide; the cursor at the end, or in
+// the middle of the text.
+cmd::model FormHolding(int length, bool middle = false) {
   cmd::model form = cmd::initialModel(colour::Profile::Ansi256);
   form = std::move(form).Update(term::WindowSizeMsg{kWidth, 24}).first;
   form = std::move(form).Update(term::KeyMsg{term::Key{term::KeyType::Tab, "", false}}).first;
   form.hostName.SetValue(std::string(static_cast<std::size_t>(length), 'a'));
+  if (middle) form.hostName.SetPosition(length / 2);
   return form;
 }
 
@@ -39,6 +41,17 @@ void BM_FormUpdate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FormUpdate)->Arg(1000)->Arg(1000000);
+
+// Typing in the middle moves nothing of the text after the cursor.
+void BM_FormUpdateInTheMiddle(benchmark::State& state) {
+  cmd::model form = FormHolding(static_cast<int>(state.range(0)), true);
+  for (auto _ : state) {
+    auto [next, cmd] = std::move(form).Update(Letter());
+    form = std::move(next);
+    benchmark::DoNotOptimize(cmd);
+  }
+}
+BENCHMARK(BM_FormUpdateInTheMiddle)->Arg(1000)->Arg(1000000);
 
 void BM_FormView(benchmark::State& state) {
   const cmd::model form = FormHolding(static_cast<int>(state.range(0)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "unicode/utf8.hpp"
@@ -67,9 +68,12 @@ int PromptWidth(std::string_view prompt) {
 
 TextInput::TextInput(colour::Profile profile) : profile(profile), id_(NextId()) {}
 
+std::string TextInput::Value() const { return std::string(Before()).append(After()); }
+
 void TextInput::SetValue(std::string_view text) {
-  value_.clear();
+  buf_.clear();
   at_ = 0;
+  gap_end_ = 0;
   pos_ = 0;
   length_ = 0;
   window_ = 0;
@@ -80,10 +84,10 @@ void TextInput::SetPosition(int pos) {
   pos = pos < 0 ? 0 : pos > length_ ? length_ : pos;
   // Walked from the cursor or from the nearer end, whichever is closer.
   if (pos < pos_ - pos) {
-    at_ = 0;
+    MoveGapTo(0);
     pos_ = 0;
   } else if (length_ - pos < pos - pos_) {
-    at_ = value_.size();
+    MoveGapTo(Size());
     pos_ = length_;
   }
   while (pos_ < pos) MoveRight();
@@ -102,6 +106,31 @@ void TextInput::Blur() {
 
 term::Cmd TextInput::Blink() const {
   return term::Tick(blink_interval, [] { return term::Msg(BlinkMsg{}); });
+}
+
+void TextInput::MoveGapTo(std::size_t at) {
+  if (at < at_) {
+    const std::size_t n = at_ - at;
+    std::memmove(buf_.data() + gap_end_ - n, buf_.data() + at, n);
+    gap_end_ -= n;
+  } else if (at > at_) {
+    const std::size_t n = at - at_;
+    std::memmove(buf_.data() + at_, buf_.data() + gap_end_, n);
+    gap_end_ += n;
+  }
+  at_ = at;
+}
+
+void TextInput::Put(std::string_view bytes) {
+  if (gap_end_ - at_ < bytes.size()) {
+    // Widened by at least the text's size, so that a long paste moves what
+    // follows the cursor only as often as the text doubles.
+    const std::size_t grow = std::max(bytes.size(), buf_.size()) + 16;
+    buf_.insert(at_, grow, '\0');
+    gap_end_ += grow;
+  }
+  std::copy(bytes.begin(), bytes.end(), buf_.begin() + static_cast<std::ptrdiff_t>(at_));
+  at_ += bytes.size();
 }
 
 // Inserts at the cursor as many characters of `text` as the limit leaves room
@@ -127,28 +156,30 @@ void TextInput::Insert(std::string_view text) {
 // before the cut's end. False, with nothing changed, when the text would hold
 // more characters than the limit.
 bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before, std::string_view piece) {
-  std::string_view text = value_;
+  // The cut holds the cursor: [from, at_) lies before it, [at_, to) after it.
+  const std::string_view head = Before();
+  const std::string_view tail = After();
+  const std::size_t cut_in_tail = to - at_;
   if (from == to && piece.size() == 1 && IsPrintableAscii(piece[0]) &&
-      (from == 0 || IsPrintableAscii(text[from - 1])) && (to == text.size() || IsPrintableAscii(text[to]))) {
+      (from == 0 || IsPrintableAscii(head[from - 1])) && (tail.empty() || IsPrintableAscii(tail[0]))) {
     // A letter typed between letters (or at an end) is one more character
     // with nothing to join: the common case, counted without splitting.
     if (char_limit > 0 && length_ >= char_limit) return false;
-    value_.insert(from, piece);
     window_ = std::min(window_, from);
-    at_ = from + 1;
+    Put(piece);
     pos_ = before + 1;
     ++length_;
     return true;
   }
-  const std::size_t start = from > 0 ? unicode::ClusterStart(text, from) : 0;
-  const std::size_t stop = to < text.size() ? unicode::FixedBoundaryAfter(text, to) : to;
-  const int old_count =
-      (from > start ? 1 : 0) + removed + static_cast<int>(unicode::Graphemes(text.substr(to, stop - to)).size());
+  const std::size_t start = from > 0 ? unicode::ClusterStart(head, from) : 0;
+  const std::size_t stop = cut_in_tail < tail.size() ? unicode::FixedBoundaryAfter(tail, cut_in_tail) : cut_in_tail;
+  const std::string_view kept = tail.substr(cut_in_tail, stop - cut_in_tail);
+  const int old_count = (from > start ? 1 : 0) + removed + static_cast<int>(unicode::Graphemes(kept).size());
 
-  std::string region(text.substr(start, from - start));
+  std::string region(head.substr(start, from - start));
   region += piece;
   const std::size_t cut_end = region.size();
-  region += text.substr(to, stop - to);
+  region += kept;
   int count = 0;
   std::size_t cursor = 0;
   int pos = before - (from > start ? 1 : 0);
@@ -163,9 +194,12 @@ bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before
   if (!piece.empty() && char_limit > 0 && length > char_limit) {
     return false;  // the new text would split into more characters than allowed
   }
-  value_.replace(from, to - from, piece);
+  // The cut joins the gap, and the piece goes in at its start.
+  at_ = from;
+  gap_end_ += cut_in_tail;
   window_ = std::min(window_, start);  // a boundary the edit left where it was
-  at_ = start + cursor;
+  Put(piece);
+  MoveGapTo(start + cursor);
   pos_ = pos;
   length_ = length;
   return true;
@@ -173,28 +207,25 @@ bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before
 
 void TextInput::MoveLeft() {
   if (pos_ == 0) return;
-  at_ = unicode::ClusterStart(value_, at_);
+  MoveGapTo(unicode::ClusterStart(Before(), at_));
   --pos_;
 }
 
 void TextInput::MoveRight() {
   if (pos_ == length_) return;
-  at_ = ClusterEnd(value_, at_);
+  MoveGapTo(at_ + unicode::ClusterLength(After(), 0));
   ++pos_;
 }
 
 // A word move skips blanks, then everything that is not a blank.
 void TextInput::WordLeft() {
-  auto previous = [this] {
-    std::size_t start = unicode::ClusterStart(value_, at_);
-    return std::string_view(value_).substr(start, at_ - start);
-  };
+  auto previous = [this] { return Before().substr(unicode::ClusterStart(Before(), at_)); };
   while (pos_ > 0 && IsSpace(previous())) MoveLeft();
   while (pos_ > 0 && !IsSpace(previous())) MoveLeft();
 }
 
 void TextInput::WordRight() {
-  auto next = [this] { return std::string_view(value_).substr(at_, ClusterEnd(value_, at_) - at_); };
+  auto next = [this] { return After().substr(0, unicode::ClusterLength(After(), 0)); };
   while (pos_ < length_ && IsSpace(next())) MoveRight();
   while (pos_ < length_ && !IsSpace(next())) MoveRight();
 }
@@ -217,7 +248,7 @@ term::Cmd TextInput::HandleKey(const term::Key& key) {
       }
       break;
     case Kind(KeyType::Backspace):
-      if (pos_ > 0) Splice(unicode::ClusterStart(value_, at_), at_, 1, pos_ - 1, "");
+      if (pos_ > 0) Splice(unicode::ClusterStart(Before(), at_), at_, 1, pos_ - 1, "");
       break;
     case Kind(KeyType::Left):
       if (key.alt) {
@@ -243,10 +274,10 @@ term::Cmd TextInput::HandleKey(const term::Key& key) {
       break;
     case Kind(KeyType::Delete):
     case Ctrl('d'):
-      if (pos_ < length_) Splice(at_, ClusterEnd(value_, at_), 1, pos_, "");
+      if (pos_ < length_) Splice(at_, at_ + unicode::ClusterLength(After(), 0), 1, pos_, "");
       break;
     case Ctrl('k'):
-      Splice(at_, value_.size(), length_ - pos_, pos_, "");
+      Splice(at_, Size(), length_ - pos_, pos_, "");
       break;
     case Ctrl('u'):
       Splice(0, at_, pos_, 0, "");
@@ -367,25 +398,31 @@ Span Backward(std::string_view text, std::size_t to, int room) {
 }  // namespace
 
 std::pair<std::size_t, std::size_t> TextInput::Shown() const {
-  const std::string_view text = value_;
-  if (width <= 0) return {0, text.size()};
+  const std::string_view head = Before();
+  const std::string_view tail = After();
+  if (width <= 0) return {0, Size()};
   const int room = width - PromptWidth(prompt);
-  if (!focused_) return {0, Forward(text, 0, room).to};                              // the start of the text
-  const int end_cell = at_ < text.size() ? 0 : 1;                                    // the blank cell after the end
-  if (Forward(text, 0, room - end_cell).to == text.size()) return {0, text.size()};  // it all fits
-  const Step cell = at_ < text.size() ? Right(text, at_) : Step{at_, 1};
+  // How far the text reaches from its start within `columns`, across the
+  // cursor, which is a boundary on both sides of the gap.
+  auto from_start = [&](int columns) {
+    const Span first = Forward(head, 0, columns);
+    return first.to < head.size() ? first.to : at_ + Forward(tail, 0, columns - first.columns).to;
+  };
+  if (!focused_) return {0, from_start(room)};                                  // the start of the text
+  if (from_start(room - (tail.empty() ? 1 : 0)) == Size()) return {0, Size()};  // it all fits, the end cell too
+  const Step cell = tail.empty() ? Step{0, 1} : Right(tail, 0);
   // The shown part starts where it began before, moved right only as far as
   // the cursor cell needs, or left while that fills the line. The column
   // after the end stays free for the cursor, so that moving it off the end
   // does not shift the text.
-  std::size_t first = std::max(Backward(text, at_, room - cell.columns).to, std::min(window_, at_));
-  const Span after = Forward(text, cell.to, room - cell.columns);
-  if (after.to == text.size()) {
-    const int spare = room - cell.columns - after.columns - (at_ < text.size() ? 1 : 0);
-    first = std::min(first, Backward(text, at_, spare).to);
+  std::size_t first = std::max(Backward(head, at_, room - cell.columns).to, std::min(window_, at_));
+  const Span after = Forward(tail, cell.to, room - cell.columns);
+  if (after.to == tail.size()) {
+    const int spare = room - cell.columns - after.columns - (tail.empty() ? 0 : 1);
+    first = std::min(first, Backward(head, at_, spare).to);
   }
-  const int left = unicode::DisplayWidth(text.substr(first, at_ - first));
-  return {first, Forward(text, cell.to, room - left - cell.columns).to};
+  const int left = unicode::DisplayWidth(head.substr(first));
+  return {first, at_ + Forward(tail, cell.to, room - left - cell.columns).to};
 }
 
 std::string TextInput::View() const {
@@ -399,7 +436,7 @@ std::string TextInput::View() const {
     }
   };
   auto reverse = [&](std::string_view cell) { out.append("\x1b[7m").append(cell).append("\x1b[0m"); };
-  if (value_.empty() && !placeholder.empty()) {
+  if (Size() == 0 && !placeholder.empty()) {
     // The placeholder's first character is the cursor cell: while the cursor
     // is hidden it is drawn as a text cell, not in the placeholder colour.
     std::string_view first = std::string_view(placeholder).substr(0, ClusterEnd(placeholder, 0));
@@ -411,36 +448,42 @@ std::string TextInput::View() const {
     paint(std::string_view(placeholder).substr(first.size()), placeholder_colour);
     return out;
   }
-  const std::string_view text = value_;
-  // The cells of [from, to) as drawn: the text itself, or one echo character
+  // The cells of `part` as drawn: the text itself, or one echo character
   // per column of each character.
   std::string stars;
-  auto cells = [&](std::size_t from, std::size_t to) -> std::string_view {
-    if (echo == EchoMode::Normal) return text.substr(from, to - from);
+  auto cells = [&](std::string_view part) -> std::string_view {
+    if (echo == EchoMode::Normal) return part;
     stars.clear();
-    for (std::size_t at = from; at < to;) {
-      std::size_t next = ClusterEnd(text, at);
-      for (int i = unicode::ClusterWidth(text.substr(at, next - at)); i > 0; --i) stars += echo_character;
-      at = next;
+    for (std::size_t at = 0; at < part.size();) {
+      const std::size_t length = unicode::ClusterLength(part, at);
+      for (int i = unicode::ClusterWidth(part.substr(at, length)); i > 0; --i) stars += echo_character;
+      at += length;
     }
     return stars;
   };
+  const std::string_view head = Before();
+  const std::string_view tail = After();
   const auto [first, last] = Shown();
-  if (!focused_ && last < text.size()) {
-    paint(cells(0, last), text_colour);  // cut at the right edge
-    return out;
-  }
-  const std::size_t cell_end = at_ < text.size() ? ClusterEnd(text, at_) : at_;
-  const std::size_t after_end = std::max(last, cell_end);
-  if (!cursor_shown_) {
-    std::string line(cells(first, after_end));
-    if (at_ == text.size()) line += ' ';
+  if (!focused_ && last < Size()) {
+    // Cut at the right edge.
+    std::string line(cells(head.substr(0, std::min(last, at_))));
+    if (last > at_) line += cells(tail.substr(0, last - at_));
     paint(line, text_colour);
     return out;
   }
-  paint(cells(first, at_), text_colour);
-  reverse(at_ < text.size() ? cells(at_, cell_end) : " ");
-  paint(cells(cell_end, after_end), text_colour);
+  const std::string_view cell = tail.substr(0, tail.empty() ? 0 : unicode::ClusterLength(tail, 0));
+  const std::string_view rest = tail.substr(cell.size(), std::max(last - at_, cell.size()) - cell.size());
+  if (!cursor_shown_) {
+    std::string line(cells(head.substr(first)));
+    line += cells(cell);
+    line += cells(rest);
+    if (tail.empty()) line += ' ';
+    paint(line, text_colour);
+    return out;
+  }
+  paint(cells(head.substr(first)), text_colour);
+  reverse(tail.empty() ? std::string_view(" ") : cells(cell));
+  paint(cells(rest), text_colour);
   return out;
 }
 

@@ -31,9 +31,10 @@ struct PasteMsg {
 // combining accent is one character, and so is an emoji sequence.
 //
 // A key costs time in proportion to the characters it touches, not to the
-// text: the cursor is kept as a byte offset beside its character count, an
-// edit splits only the text near it anew, and a drawing measures no more than
-// the width it is given.
+// text: the text is kept with a gap at the cursor, so that typing there moves
+// nothing after it; the cursor's character count is kept beside it; an edit
+// splits only the text near it anew; and a drawing measures no more than the
+// width it is given.
 class TextInput {
  public:
   explicit TextInput(colour::Profile profile = colour::Profile::None);
@@ -53,7 +54,7 @@ class TextInput {
   // cursor; a blurred one shows the start of its text.
   int width = 0;
 
-  const std::string& Value() const { return value_; }
+  std::string Value() const;
   // Replaces the text (cut to the limit) and puts the cursor at its end.
   void SetValue(std::string_view text);
   // Cursor position in characters, 0 to the number of characters.
@@ -88,6 +89,14 @@ class TextInput {
   std::string View() const;
 
  private:
+  // The text before and after the cursor, on either side of the gap.
+  std::string_view Before() const { return std::string_view(buf_).substr(0, at_); }
+  std::string_view After() const { return std::string_view(buf_).substr(gap_end_); }
+  std::size_t Size() const { return at_ + (buf_.size() - gap_end_); }
+  // Moves the cursor, and the gap with it, to byte `at` of the text.
+  void MoveGapTo(std::size_t at);
+  // Writes `bytes` at the cursor, which moves on past them.
+  void Put(std::string_view bytes);
   void Insert(std::string_view text);
   bool Splice(std::size_t from, std::size_t to, int removed, int before, std::string_view piece);
   void MoveLeft();
@@ -99,11 +108,12 @@ class TextInput {
   std::pair<std::size_t, std::size_t> Shown() const;
 
   int id_;
-  std::string value_;
-  std::size_t at_ = 0;      // the cursor as a byte offset, on a character boundary
-  int pos_ = 0;             // the characters before the cursor
-  int length_ = 0;          // the characters of the whole text
-  std::size_t window_ = 0;  // where the shown part began when last drawn scrolled
+  std::string buf_;          // the text, with the gap [at_, gap_end_) in it
+  std::size_t at_ = 0;       // the cursor as a byte offset, on a character boundary
+  std::size_t gap_end_ = 0;  // where the text after the cursor begins in buf_
+  int pos_ = 0;              // the characters before the cursor
+  int length_ = 0;           // the characters of the whole text
+  std::size_t window_ = 0;   // where the shown part began when last drawn scrolled
   bool focused_ = false;
   bool cursor_shown_ = false;
 };
