@@ -17,7 +17,7 @@ data::HostDetails LoadUi(const host& m) {
     // Logger needs the home directory too, so in practice its own fatal error
     // ends the run here, with status 1.
     logger::Logger(std::string("[ERROR] uable to set home dir: ") + sys::kHomeUndefined);
-    sys::ExitRestoringTerminal(0);
+    sys::Exit(0);
   }
   // No normalisation: an empty hosts_dir gives "<home>//<name>", and one that
   // begins with "/" still lies below the home directory.
@@ -32,7 +32,7 @@ data::HostDetails* loadhost(const std::string& c, data::HostDetails* p) {
   const std::optional<std::string> content = sys::ReadWholeFile(c, &error);
   if (!content) {
     logger::Logger("[ERROR] unable to find this filepath: " + error);
-    sys::ExitRestoringTerminal(1);
+    sys::Exit(1);
   }
   // A document that is not a valid profile is not reported: whatever could
   // be read is kept.

@@ -191,12 +191,12 @@ void Loader(std::vector<std::string> names, std::string title, std::string file,
   state.File = std::move(file);
   // Knowing the height before the first frame keeps a long list from being
   // drawn whole once before the first window-size message arrives.
-  if (const std::optional<term::Size> size = term::TerminalSize(STDOUT_FILENO, nullptr)) {
+  if (const sys::Result<term::Size> size = term::TerminalSize(STDOUT_FILENO)) {
     state.height = size->height;
   }
   if (term::Run(state)) {
     logger::Logger("[ERROR] tea error occured");
-    sys::ExitRestoringTerminal(1);
+    sys::Exit(1);
   }
 }
 

@@ -74,12 +74,12 @@ void GraphicUi(const data::HostDetails&, colour::Profile colours) {
   ExampleOrError made = newExample(colours);
   if (!made.value) {
     term::Print("could not initialise the screen model: " + made.error + "\n");
-    sys::ExitRestoringTerminal(1);
+    sys::Exit(1);
   }
   example model = std::move(*made.value);
   if (std::optional<std::string> error = term::Run(model)) {
     term::Print("Bummer, there's been an error: " + *error + "\n");
-    sys::ExitRestoringTerminal(1);
+    sys::Exit(1);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -14,8 +15,10 @@ namespace {
 struct LineLogger {
   std::mutex lock;
   int sink = STDERR_FILENO;
-  std::function<void()> restore;
 };
+
+// Set once by the layer that needs it, read by whichever thread ends the process.
+std::atomic<void (*)()> g_before_exit{nullptr};
 
 LineLogger& Instance() {
   static LineLogger logger;
@@ -53,44 +56,32 @@ void LogLine(std::string_view text) {
   WriteAll(logger.sink, line);
 }
 
-void SetTerminalRestore(std::function<void()> restore) {
-  LineLogger& logger = Instance();
-  std::lock_guard guard(logger.lock);
-  logger.restore = std::move(restore);
-}
-
-void RestoreTerminal() {
-  std::function<void()> restore;
-  {
-    LineLogger& logger = Instance();
-    std::lock_guard guard(logger.lock);
-    restore = logger.restore;
-  }
-  if (restore) {
-    restore();
-  }
-}
+void SetBeforeExit(void (*hook)()) { g_before_exit.store(hook); }
 
 namespace {
 
-[[noreturn]] void Exit(int status) {
+void RunBeforeExit() {
+  if (void (*hook)() = g_before_exit.load()) hook();
+}
+
+[[noreturn]] void End(int status) {
   std::fflush(stdout);
   std::_Exit(status);
 }
 
 }  // namespace
 
-void ExitRestoringTerminal(int status) {
-  RestoreTerminal();
-  Exit(status);
+void Exit(int status) {
+  RunBeforeExit();
+  End(status);
 }
 
 void Fatal(std::string_view text) {
-  // The terminal first: a line for a terminal sink then starts below the
-  // frame, not wherever the frame's last change left the cursor.
-  RestoreTerminal();
+  // The hook first: what it puts back is then out of the way of the line,
+  // which may go to the same place.
+  RunBeforeExit();
   LogLine(text);
-  Exit(1);
+  End(1);
 }
 
 }  // namespace sys

@@ -1,10 +1,9 @@
 #pragma once
 // The process-wide line logger: one line per message, headed by the local date
 // and time, written with a single write to the current sink (standard error at
-// start). Its fatal operation ends the process after putting the terminal back.
+// start). Its fatal operation ends the process after the before-exit hook.
 
 #include <ctime>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,20 +18,17 @@ void SetLogSink(int fd);
 // Writes one line to the current sink. A failed write is ignored.
 void LogLine(std::string_view text);
 
-// Restores the terminal if a screen is running, writes one line to the
-// current sink and ends the process with status 1.
+// Runs the before-exit hook, writes one line to the current sink and ends the
+// process with status 1.
 [[noreturn]] void Fatal(std::string_view text);
 
-// Restores the terminal if a screen is running, then ends the process with
-// `status`. For the places that must leave without a log line of their own.
-[[noreturn]] void ExitRestoringTerminal(int status);
+// Runs the before-exit hook, then ends the process with `status` at once. For
+// the places that must leave without a log line of their own.
+[[noreturn]] void Exit(int status);
 
-// The terminal layer registers how to put the terminal back while a screen
-// runs; an empty function unregisters it. The hook must be safe to call more
-// than once.
-void SetTerminalRestore(std::function<void()> restore);
-
-// Runs the registered restore hook, if any.
-void RestoreTerminal();
+// What must happen before the process ends through Fatal or Exit (another
+// layer puts back what it changed); null for nothing. The hook must be safe to
+// call more than once, and to call when it has nothing to do.
+void SetBeforeExit(void (*hook)());
 
 }  // namespace sys

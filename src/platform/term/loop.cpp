@@ -6,56 +6,28 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <thread>
+#include <vector>
 
 #include "sys/error.hpp"
-#include "sys/linelog.hpp"
 #include "sys/write.hpp"
 #include "term/parking.hpp"
 #include "term/signals.hpp"
+#include "term/tty.hpp"
 
 namespace term {
 namespace {
 
-// At most 60 frames a second.
-constexpr auto kFrameInterval = std::chrono::microseconds(16667);
-// Input is read only while fewer messages than this are queued.
+// Input is read only while fewer messages than this are queued, so that a
+// long paste waits in the terminal instead of in memory.
 constexpr std::size_t kQueuedKeysToRead = 4096;
 // How long queued messages are handled before the loop looks for new ones.
 constexpr auto kCollectInterval = std::chrono::milliseconds(1);
-// How long a lone ESC waits for the rest of a sequence.
-constexpr auto kEscWait = std::chrono::milliseconds(30);
 
 std::vector<Loop*>& Runs() {
   static std::vector<Loop*> runs;
   return runs;
-}
-
-uint64_t g_runs_started = 0;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-std::terminate_handler g_previous_terminate = nullptr;
-
-void RestoreThenTerminate() {
-  Loop::RestoreForExit();
-  if (g_previous_terminate) g_previous_terminate();
-  std::abort();
-}
-
-// A screen step that calls exit(), or an exception that nobody catches, ends
-// the process without unwinding through the run: give the terminal back then too.
-void GuardProcessEnd() {
-  [[maybe_unused]] static const bool at_exit = (std::atexit([] { Loop::RestoreForExit(); }), true);
-  g_previous_terminate = std::set_terminate(RestoreThenTerminate);
 }
 
 std::string OneLine(std::string text) {
@@ -64,97 +36,87 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// Milliseconds from now until `wake`, for poll(): -1 for never.
+int TimeoutUntil(std::optional<LoopCore::Time> wake) {
+  if (!wake) return -1;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - LoopCore::Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
+}
+
 }  // namespace
 
-Loop::Loop(AnyScreen& screen, const RunOptions& options) : screen_(screen), options_(options) {}
+Loop::Loop(AnyScreen& screen, const RunOptions& options)
+    : options_(options),
+      core_(screen, options.catch_failures, [this](std::string_view bytes) { Emit(bytes); }),
+      tasks_([] { Wake(); }) {}
 
 Loop* Loop::Innermost() { return Runs().empty() ? nullptr : Runs().back(); }
-
-void Loop::RestoreForExit() {
-  if (Runs().empty()) return;
-  Loop* inner = Runs().back();
-  inner->DrawPending();
-  inner->Emit(inner->renderer_.Leave());
-  RestoreOutermostTerminal();
-}
 
 void Loop::Emit(std::string_view bytes) {
   if (bytes.empty()) return;
   std::fflush(stdout);  // keep order with text a step printed through stdio
   sys::WriteAll(options_.output_fd, bytes);
-  SetParking(renderer_.Parking());  // for a signal that ends the process now
+  SetParking(core_.Parking());  // for a signal that ends the process now
 }
 
-std::optional<std::string> Loop::Prepare() {
-  std::string error;
-  std::optional<Size> size = TerminalSize(options_.output_fd, &error);
-  if (!size) return error;
-  if (::fcntl(options_.input_fd, F_GETFL) < 0) return "read input: " + sys::Reason(errno);
+sys::Status Loop::Prepare(Size* size) {
+  sys::Result<Size> read_size = TerminalSize(options_.output_fd);
+  if (!read_size) return sys::Error{read_size.error()};
+  *size = *read_size;
+  if (::fcntl(options_.input_fd, F_GETFL) < 0) return sys::Error{"read input: " + sys::Reason(errno)};
   // Keys from a pipe or file come as they are, with no mode to set.
-  if (IsTerminal(options_.input_fd)) {
-    if (::tcgetattr(options_.input_fd, &saved_mode_) != 0) {
-      return "read terminal mode: " + sys::Reason(errno);
-    }
-    termios raw = RawMode(saved_mode_);
-    if (::tcsetattr(options_.input_fd, TCSANOW, &raw) != 0) {
-      return "set terminal mode: " + sys::Reason(errno);
-    }
-    mode_set_ = true;
+  const bool terminal = IsTerminal(options_.input_fd);
+  termios saved{};
+  if (terminal && ::tcgetattr(options_.input_fd, &saved) != 0) {
+    return sys::Error{"read terminal mode: " + sys::Reason(errno)};
   }
-  size_ = *size;
+  // A mode, a hidden cursor and a frame at the most.
+  if (!RestoreRoomFor(3)) return sys::Error{"set terminal mode: too many nested runs"};
   WakeFd();
-
   outer_ = Innermost();
+  restore_depth_ = RestoreDepth();
+  // The roads out are in place before the first change they must undo.
   if (outer_ == nullptr) {
-    InstallSignalHandlers(options_.input_fd, options_.output_fd, mode_set_ ? &saved_mode_ : nullptr);
-    sys::SetTerminalRestore([] { Loop::RestoreForExit(); });
     GuardProcessEnd();
+    InstallSignalHandlers();
+  }
+  if (terminal) {
+    const termios raw = RawMode(saved);
+    PushModeStep(options_.input_fd, saved, raw);
+    if (::tcsetattr(options_.input_fd, TCSANOW, &raw) != 0) {
+      const int error = errno;
+      UndoTo(restore_depth_);
+      if (outer_ == nullptr) RemoveSignalHandlers();
+      return sys::Error{"set terminal mode: " + sys::Reason(error)};
+    }
+  }
+  if (outer_ == nullptr) {
+    PushCursorStep(options_.output_fd);
   } else {
     // The outer run is suspended below its last frame; this run draws under it.
-    outer_->DrawPending();
-    outer_->Emit(outer_->renderer_.Leave());
+    outer_->core_.DrawLast();
+    outer_->core_.Leave();
   }
+  PushFrameStep(this, options_.output_fd);
   Runs().push_back(this);
-  ++g_runs_started;
   resizes_seen_ = ResizeCount();
-  continues_seen_ = ContinueCount();
   Emit(kHideCursor);
-  return std::nullopt;
+  return {};
 }
 
 void Loop::Finish() {
-  DrawPending();
-  Emit(renderer_.Leave());
-  // A nested run leaves the cursor hidden for the run it returns to.
-  if (outer_ == nullptr) Emit(kShowCursor);
-  if (mode_set_) ::tcsetattr(options_.input_fd, TCSANOW, &saved_mode_);
+  core_.DrawLast();
+  tasks_.End();
+  // Below the frame, then (for the outermost run) the cursor shown, then the
+  // mode this run found.
+  UndoTo(restore_depth_);
   Runs().pop_back();
-  if (outer_ == nullptr) {
-    sys::SetTerminalRestore({});
-    RemoveSignalHandlers();
-    std::set_terminate(g_previous_terminate);
-  }
-}
-
-template <typename Step>
-bool Loop::Guarded(Step&& step) {
-  if (!options_.catch_failures) {
-    step();
-    return true;
-  }
-  try {
-    step();
-    return true;
-  } catch (const std::exception& e) {
-    failure_ = e.what();
-  } catch (...) {
-    failure_ = "unknown failure";
-  }
-  return false;
+  if (outer_ == nullptr) RemoveSignalHandlers();
 }
 
 std::optional<std::string> Loop::Run() {
-  if (std::optional<std::string> error = Prepare()) return error;
+  Size size;
+  if (sys::Status prepared = Prepare(&size); !prepared) return prepared.error();
   struct FinishOnUnwind {
     Loop* loop;
     bool armed = true;
@@ -163,223 +125,80 @@ std::optional<std::string> Loop::Run() {
     }
   } finish{this};
 
-  queue_.push_back(WindowSizeMsg{size_.width, size_.height});
-  if (outer_ != nullptr) TakeTypeAhead(*outer_);
-
-  Cmd init;
-  if (Guarded([&] { init = screen_.Init(); })) {
-    Start(std::move(init));
-    std::string frame;
-    if (Guarded([&] { frame = screen_.View(); })) {
-      pending_frame_ = std::move(frame);
-      DrawPending();
-    }
-  }
-  Clock::time_point last_collect{};
-  while (!quit_ && !failure_ && !error_) {
+  core_.Start(size, LoopCore::Clock::now(), outer_ ? &outer_->core_ : nullptr);
+  StartTasks();
+  LoopCore::Time last_collect{};
+  while (!core_.Ended()) {
     // Messages already queued (a paste read as thousands of keys) are handled
-    // without asking the system for more after each one; a millisecond
-    // between looks keeps timers, resizes and frames on time.
-    if (queue_.empty() || Clock::now() - last_collect >= kCollectInterval) {
-      Collect(queue_.empty());
-      last_collect = Clock::now();
+    // without a poll after each one; a look every millisecond keeps timers,
+    // resizes and frames on time.
+    if (core_.Queued() == 0 || LoopCore::Clock::now() - last_collect >= kCollectInterval) {
+      Collect();
+      last_collect = LoopCore::Clock::now();
     }
-    if (error_ || failure_) break;
-    if (queue_.empty()) {
-      if (input_error_) error_ = input_error_;
-      continue;
-    }
-    Msg msg = std::move(queue_.front());
-    queue_.pop_front();
-    Cmd cmd;
-    uint64_t runs_before = g_runs_started;
-    if (!Guarded([&] { cmd = screen_.Update(msg); })) break;
-    if (g_runs_started != runs_before) {
-      // A nested run has already dealt with any stop and continue.
-      continues_seen_ = ContinueCount();
-    }
-    Start(std::move(cmd));
-    std::string frame;
-    if (!Guarded([&] { frame = screen_.View(); })) break;
-    // An empty frame is never drawn, so it must not take the place of a frame
-    // still waiting for its turn: that one is what the terminal should keep.
-    if (!frame.empty() || !pending_frame_) pending_frame_ = std::move(frame);
-    Frame(quit_);
+    core_.Step(LoopCore::Clock::now());
+    StartTasks();
   }
 
   finish.armed = false;
   Finish();
-  if (failure_) {
-    Emit("caught a failure, restoring the terminal: " + OneLine(*failure_) + "\n");
+  if (core_.failure()) {
+    Emit("caught a failure, restoring the terminal: " + OneLine(*core_.failure()) + "\n");
     return std::nullopt;
   }
-  return error_;
+  return core_.error();
 }
 
-void Loop::Start(Cmd cmd) {
-  std::visit(Overloaded{
-                 [](std::monostate) {},
-                 [this](QuitCmd) { quit_ = true; },
-                 [this](BatchCmd& batch) {
-                   for (Cmd& member : batch.cmds) {
-                     if (member) Start(std::move(member));
-                   }
-                 },
-                 [this](TickCmd& tick) {
-                   if (tick.make) timers_.push_back({Clock::now() + tick.delay, timer_order_++, std::move(tick.make)});
-                 },
-                 [this](TaskCmd& task) {
-                   if (!task.work) return;
-                   std::thread([mailbox = mailbox_, work = std::move(task.work)] {
-                     try {
-                       Msg msg = work();
-                       std::lock_guard guard(mailbox->lock);
-                       mailbox->messages.push_back(std::move(msg));
-                     } catch (...) {
-                       // Background work that fails delivers nothing.
-                     }
-                     Wake();
-                   }).detach();
-                 },
-             },
-             cmd.action);
+void Loop::StartTasks() {
+  for (std::function<Msg()>& work : core_.TakeTasks()) tasks_.Start(std::move(work));
 }
 
-int Loop::WaitTimeout() const {
-  const Clock::time_point now = Clock::now();
-  std::optional<Clock::time_point> wake;
-  auto earliest = [&](Clock::time_point t) { wake = wake ? std::min(*wake, t) : t; };
-  for (const Timer& timer : timers_) earliest(timer.due);
-  if (pending_frame_) earliest(last_draw_ + kFrameInterval);
-  if (decoder_.Waiting()) earliest(last_input_ + kEscWait);
-  if (input_error_) earliest(now);
-  if (!wake) return -1;
-  auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
-  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
-}
-
-bool Loop::FireDueTimers(Clock::time_point now) {
-  for (;;) {
-    auto due = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
-      return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    if (due == timers_.end() || due->due > now) return true;
-    std::function<Msg()> make = std::move(due->make);
-    timers_.erase(due);
-    Msg msg;
-    if (!Guarded([&] { msg = make(); })) return false;
-    queue_.push_back(std::move(msg));
-  }
-}
-
-void Loop::Collect(bool block) {
-  const int timeout = block ? WaitTimeout() : 0;
+void Loop::Collect() {
   pollfd fds[2] = {{WakeFd(), POLLIN, 0}, {options_.input_fd, POLLIN, 0}};
-  // With a read's worth of keys still queued, more input waits in the
-  // terminal: a long paste is then never held in memory as messages.
-  nfds_t count = input_error_ || queue_.size() >= kQueuedKeysToRead ? 1 : 2;
-  if (::poll(fds, count, timeout) < 0 && errno != EINTR) {
-    error_ = "wait for input: " + sys::Reason(errno);
+  const nfds_t count = core_.InputOpen() && core_.Queued() < kQueuedKeysToRead ? 2 : 1;
+  if (::poll(fds, count, TimeoutUntil(core_.NextWake())) < 0 && errno != EINTR) {
+    core_.Fail("wait for input: " + sys::Reason(errno));
     return;
   }
   if (fds[0].revents != 0) DrainWake();
 
   if (ResizeCount() != resizes_seen_) {
     resizes_seen_ = ResizeCount();
-    std::string error;
-    std::optional<Size> size = TerminalSize(options_.output_fd, &error);
+    sys::Result<Size> size = TerminalSize(options_.output_fd);
     if (!size) {
-      error_ = error;
+      core_.Fail(size.error());
       return;
     }
-    size_ = *size;
-    queue_.push_back(WindowSizeMsg{size_.width, size_.height});
+    core_.Resize(*size);
   }
-  if (ContinueCount() != continues_seen_) {
-    // Back from a stop: the stop handler gave the terminal back, so take it
-    // again and draw the frame afresh.
-    continues_seen_ = ContinueCount();
-    if (mode_set_) {
-      termios raw = RawMode(saved_mode_);
-      ::tcsetattr(options_.input_fd, TCSANOW, &raw);
-    }
-    renderer_.Forget();
-    Emit(kHideCursor);
-    if (!pending_frame_) pending_frame_ = drawn_frame_;
+  if (const Retake retake = TakeRetake(); retake.wanted) {
+    // A stop gave the terminal back, or a continue finds it as whoever ran
+    // meanwhile left it: take it again (raw mode, cursor hidden) and have the
+    // frame drawn again.
+    RedoAll();
+    core_.Redraw(retake.afresh, retake.parked);
+    SetParking(core_.Parking());
   }
-  {
-    std::lock_guard guard(mailbox_->lock);
-    for (Msg& msg : mailbox_->messages) queue_.push_back(std::move(msg));
-    mailbox_->messages.clear();
-  }
+  for (Msg& msg : tasks_.TakeMessages()) core_.Deliver(std::move(msg));
   if (count == 2) {
     if (fds[1].revents & POLLNVAL) {
-      input_error_ = "read input: " + sys::Reason(EBADF);
+      core_.InputFailed("read input: " + sys::Reason(EBADF));
     } else if (fds[1].revents != 0) {
       ReadInput();
     }
   }
-
-  const Clock::time_point now = Clock::now();
-  if (decoder_.Waiting() && now - last_input_ >= kEscWait) {
-    for (Key& key : decoder_.Flush()) queue_.push_back(KeyMsg{std::move(key)});
-  }
-  if (!FireDueTimers(now)) return;
-  Frame(false);
 }
 
 void Loop::ReadInput() {
   char buffer[4096];
   ssize_t n = ::read(options_.input_fd, buffer, sizeof buffer);
   if (n > 0) {
-    last_input_ = Clock::now();
-    for (Key& key : decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n)))) {
-      queue_.push_back(KeyMsg{std::move(key)});
-    }
-    if (decoder_.error()) input_error_ = decoder_.error();
+    core_.Feed(std::string_view(buffer, static_cast<size_t>(n)), LoopCore::Clock::now());
   } else if (n == 0) {
-    input_error_ = "read input: end of file";
+    core_.InputFailed("read input: end of file");
   } else if (errno != EINTR && errno != EAGAIN) {
-    input_error_ = "read input: " + sys::Reason(errno);
+    core_.InputFailed("read input: " + sys::Reason(errno));
   }
-}
-
-void Loop::TakeTypeAhead(Loop& outer) {
-  // Keys the outer run had read but not handled were typed after the key
-  // that opened this run: they are this run's.
-  for (auto it = outer.queue_.begin(); it != outer.queue_.end();) {
-    if (it->As<KeyMsg>() != nullptr) {
-      queue_.push_back(std::move(*it));
-      it = outer.queue_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (Key& key : decoder_.Feed(outer.decoder_.TakeHeld())) queue_.push_back(KeyMsg{std::move(key)});
-  last_input_ = outer.last_input_;
-}
-
-void Loop::Frame(bool now) {
-  if (!pending_frame_) return;
-  if (now || Clock::now() >= last_draw_ + kFrameInterval) DrawPending();
-}
-
-void Loop::DrawPending() {
-  if (!pending_frame_) return;
-  std::string bytes = renderer_.Render(*pending_frame_, size_);
-  if (!bytes.empty()) {
-    Emit(bytes);
-    last_draw_ = Clock::now();
-    drawn_frame_ = std::move(*pending_frame_);
-  }
-  pending_frame_.reset();
-}
-
-void Loop::PrintBelow(std::string_view text) {
-  DrawPending();
-  Emit(renderer_.Leave());
-  Emit(text);
-  if (!text.empty() && text.back() != '\n') renderer_.MarkMidLine();
 }
 
 }  // namespace term

@@ -9,9 +9,7 @@
 #include <iterator>
 #include <mutex>
 
-#include "sys/write.hpp"
-#include "term/parking.hpp"
-#include "term/tty.hpp"
+#include "term/restore.hpp"
 
 namespace term {
 namespace {
@@ -20,14 +18,17 @@ int g_pipe[2] = {-1, -1};
 std::once_flag g_pipe_once;
 
 std::atomic<uint64_t> g_resizes{0};
-std::atomic<uint64_t> g_continues{0};
 
-// The terminal as the outermost run found it, for RestoreOutermostTerminal;
-// written before the handlers are installed.
-int g_input_fd = -1;
-int g_output_fd = -1;
-bool g_have_mode = false;
-termios g_mode{};
+// Bits of the request TakeRetake hands to the loop.
+constexpr int kRetakeBit = 1;
+constexpr int kAfreshBit = 2;
+constexpr int kParkedBit = 4;
+std::atomic<int> g_retake{0};
+// Set while the stop handler waits for its stop to take effect: a continue
+// then means the process was stopped.
+std::atomic<bool> g_stopping{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the handlers need lock-free atomics");
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction g_previous_ending[std::size(kEndingSignals)];
@@ -37,9 +38,13 @@ bool g_installed = false;
 // A failure leaves both ends at -1.
 void MakePipe() { [[maybe_unused]] int result = ::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC); }
 
+// Each handler makes async-signal-safe calls only: lock-free atomics, write()
+// (Wake), tcsetattr() (RestoreFromSignal), sigaction(), sigprocmask() and
+// raise(); and each keeps errno for the code it interrupted.
+
 void OnEnd(int sig) {
   int saved = errno;
-  RestoreOutermostTerminal();
+  RestoreFromSignal();
   // The handler was installed to reset itself; the raised signal is taken
   // with its default effect once this handler returns.
   ::raise(sig);
@@ -55,16 +60,19 @@ void OnResize(int) {
 
 void OnContinue(int) {
   int saved = errno;
-  g_continues.fetch_add(1);
+  g_retake.fetch_or(g_stopping.load() ? kRetakeBit | kAfreshBit : kRetakeBit);
   Wake();
   errno = saved;
 }
 
 void OnStop(int) {
   int saved = errno;
-  RestoreOutermostTerminal();
-  // Stop for real, here in the handler; when continued, come back to raw
-  // mode through the loop (OnContinue).
+  RestoreFromSignal();
+  // Stop for real, here in the handler. The kernel discards the stop of a
+  // process group with no shell to continue it (vrek as a terminal's own
+  // program): the request then returns at once, still in need of the
+  // terminal taken again.
+  g_stopping.store(true);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   struct sigaction ours {};
@@ -75,6 +83,9 @@ void OnStop(int) {
   sigaddset(&set, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
+  g_stopping.store(false);
+  g_retake.fetch_or(kRetakeBit | kParkedBit);
+  Wake();
   errno = saved;
 }
 
@@ -107,12 +118,9 @@ void DrainWake() {
   }
 }
 
-void InstallSignalHandlers(int input_fd, int output_fd, const termios* mode) {
+void InstallSignalHandlers() {
   WakeFd();
-  g_input_fd = input_fd;
-  g_output_fd = output_fd;
-  g_have_mode = mode != nullptr;
-  if (mode) g_mode = *mode;
+  g_retake.store(0);  // a request from before this run is not this run's
   for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
     Install(kEndingSignals[i], OnEnd, SA_RESETHAND, &g_previous_ending[i]);
   }
@@ -131,16 +139,13 @@ void RemoveSignalHandlers() {
   ::sigaction(SIGCONT, &g_previous_cont, nullptr);
   ::sigaction(SIGTSTP, &g_previous_tstp, nullptr);
   g_installed = false;
-  g_have_mode = false;
-}
-
-void RestoreOutermostTerminal() {
-  WriteParking(g_output_fd);
-  sys::WriteAll(g_output_fd, kShowCursor);
-  if (g_have_mode) ::tcsetattr(g_input_fd, TCSANOW, &g_mode);
 }
 
 uint64_t ResizeCount() { return g_resizes.load(); }
-uint64_t ContinueCount() { return g_continues.load(); }
+
+Retake TakeRetake() {
+  const int bits = g_retake.exchange(0);
+  return {(bits & kRetakeBit) != 0, (bits & kAfreshBit) != 0, (bits & kParkedBit) != 0};
+}
 
 }  // namespace term

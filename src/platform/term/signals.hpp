@@ -1,13 +1,12 @@
 #pragma once
 // Signals while a run is active, and the loop's wake-up pipe.
 //
-// Resizes and continues are counted and wake the loop through a pipe, so the
-// loop reads the new size on its own flow. Signals that end the process
-// (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and the stop signal put the terminal back
-// right in the handler, with async-signal-safe calls only, before the signal
-// takes its default effect.
-
-#include <termios.h>
+// Resizes are counted and wake the loop through a pipe, so the loop reads the
+// new size on its own flow. Signals that end the process (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT) and the stop signal give the terminal back right in the
+// handler (RestoreFromSignal) before the signal takes its default effect.
+// Once a stop request returns, and on every continue, the loop is asked to
+// take the terminal again and redraw its frame.
 
 #include <cstdint>
 
@@ -20,19 +19,25 @@ void Wake();
 // Reads away what woke the loop.
 void DrainWake();
 
-// Installs the handlers for the outermost run. `mode` is the terminal mode to
-// restore on `input_fd`, or null when the input is no terminal.
-void InstallSignalHandlers(int input_fd, int output_fd, const termios* mode);
+// Installs the handlers for the outermost run.
+void InstallSignalHandlers();
 // Puts back the handlers that were there before.
 void RemoveSignalHandlers();
 
-// Takes the cursor below the frame in place (WriteParking), shows it and puts
-// back the mode given to InstallSignalHandlers, as the outermost run found the
-// terminal. Async-signal-safe: the handlers use it.
-void RestoreOutermostTerminal();
-
-// How many resizes and continues have been seen since the process started.
+// How many resizes have been seen since the process started.
 uint64_t ResizeCount();
-uint64_t ContinueCount();
+
+// What a stop or a continue asks of the running loop: to take the terminal
+// again and redraw the frame. After a stop that did stop the process, the
+// shell has written below the frame, so it is drawn afresh there; otherwise (a
+// stop the kernel discarded, a continue with no stop before it) the frame is
+// still where it was and is redrawn in place.
+struct Retake {
+  bool wanted = false;
+  bool afresh = false;
+  bool parked = false;  // a stop handler took the cursor below the frame
+};
+// Takes the request made since the last call.
+Retake TakeRetake();
 
 }  // namespace term

@@ -10,12 +10,9 @@ namespace term {
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
-std::optional<Size> TerminalSize(int fd, std::string* error) {
+sys::Result<Size> TerminalSize(int fd) {
   winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) {
-    if (error) *error = "read terminal size: " + sys::Reason(errno);
-    return std::nullopt;
-  }
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return sys::Error{"read terminal size: " + sys::Reason(errno)};
   return Size{size.ws_col, size.ws_row};
 }
 

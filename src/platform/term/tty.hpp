@@ -3,9 +3,9 @@
 
 #include <termios.h>
 
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "sys/result.hpp"
 
 namespace term {
 
@@ -16,8 +16,8 @@ struct Size {
 
 bool IsTerminal(int fd);
 
-// The size of the terminal on `fd`, or the error text when it cannot be read.
-std::optional<Size> TerminalSize(int fd, std::string* error);
+// The size of the terminal on `fd`.
+sys::Result<Size> TerminalSize(int fd);
 
 // `mode` switched to key-at-a-time input: no echo, no line editing, no signal
 // keys, no flow control, no CR-to-LF turning; output processing stays on so a

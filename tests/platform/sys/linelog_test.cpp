@@ -45,17 +45,26 @@ TEST_F(LineLogTest, MessageTextIsWrittenUnchanged) {
   EXPECT_EQ(log.find("second"), log.size() - 7);
 }
 
-TEST_F(LineLogTest, FatalRestoresThenWritesOneLineToTheSinkAndExitsOne) {
-  // Restoring first takes the cursor below a frame drawn in place, so that a
-  // line for the terminal starts on a row of its own.
+void WriteRestored() { [[maybe_unused]] auto n = ::write(STDERR_FILENO, "restored\n", 9); }
+
+TEST_F(LineLogTest, FatalRunsTheHookThenWritesOneLineToTheSinkAndExitsOne) {
+  // The hook first, so that what it puts back on a terminal sink is out of
+  // the way of the line.
   EXPECT_EXIT(
       {
         sys::SetLogSink(STDERR_FILENO);
-        sys::SetTerminalRestore([] { [[maybe_unused]] auto n = ::write(STDERR_FILENO, "restored\n", 9); });
+        sys::SetBeforeExit(WriteRestored);
         sys::Fatal("unable to create file: /x");
       },
       ::testing::ExitedWithCode(1),
       "^restored\n[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} unable to create file: /x\n$");
+  // Exit runs the hook too, and ends with the status it is given.
+  EXPECT_EXIT(
+      {
+        sys::SetBeforeExit(WriteRestored);
+        sys::Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^restored\n$");
 }
 
 TEST(SysErrorTest, PathErrorUsesTheLowerCasedSystemReason) {

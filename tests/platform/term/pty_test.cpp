@@ -178,6 +178,18 @@ TEST(TerminalRun, LeavingWithoutUnwindingRestoresTheTerminal) {
   }
 }
 
+TEST(TerminalRun, BackgroundWorkStillRunningDoesNotHoldUpTheEnd) {
+  // Each way out with a task that takes a minute: the end of the run, and
+  // exit() from a step. Neither waits for it (Wait gives up long before).
+  for (const auto& [keys, status] : {std::pair{"wq", 0}, std::pair{"we", 3}}) {
+    PtySession pty({TERM_PROBE}, kEnv);
+    ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+    pty.Send(keys);
+    EXPECT_EQ(pty.Wait(), status) << keys;
+    EXPECT_TRUE(testing_support::TerminalGivenBack(pty)) << keys;
+  }
+}
+
 TEST(TerminalRun, EndingSignalsRestoreTheTerminal) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     PtySession pty(Wrapped(), kEnv);
@@ -190,22 +202,65 @@ TEST(TerminalRun, EndingSignalsRestoreTheTerminal) {
 }
 
 TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
-  PtySession pty(Wrapped(), kEnv);
+  // A shell with job control runs the probe as its foreground job, so that a
+  // stop really stops it; after one line the shell continues it with fg.
+  PtySession pty({"/bin/sh", "-c",
+                  "echo \"before=$(stty -g)\"; set -m; \"$0\"; echo \"stopped=$?\"; read go; fg; "
+                  "echo \"status=$?\"; echo \"after=$(stty -g)\"",
+                  TERM_PROBE},
+                 kEnv);
   ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
-  int pid = ProbePid(pty.Output());
-  size_t drawn = pty.Output().size();
-  ::kill(pid, SIGTSTP);
-  ASSERT_TRUE(pty.WaitFor("\x1b[?25h"));
-  for (int i = 0; i < 100 && (Mode(pty).c_lflag & ECHO) == 0; ++i) usleep(20000);
-  EXPECT_NE(Mode(pty).c_lflag & ECHO, 0u);
+  ::kill(ProbePid(pty.Output()), SIGTSTP);
+  ASSERT_TRUE(pty.WaitFor("stopped=" + std::to_string(128 + SIGTSTP)));
+  EXPECT_TRUE(testing_support::TerminalGivenBack(pty));
 
-  ::kill(pid, SIGCONT);
+  size_t stopped = pty.Output().size();
+  pty.Send("\n");
+  // Drawn afresh below what the shell wrote, not over it.
+  ASSERT_TRUE(pty.WaitFor("\x1b[?25l\r\x1b[Kprobe size=80x24", std::chrono::seconds(10), stopped));
   for (int i = 0; i < 100 && (Mode(pty).c_lflag & ECHO) != 0; ++i) usleep(20000);
-  EXPECT_EQ(Mode(pty).c_lflag & ECHO, 0u);
-  // The frame is drawn again after the continue.
-  EXPECT_TRUE(pty.WaitFor("probe size=80x24", std::chrono::seconds(10), drawn));
+  EXPECT_EQ(Mode(pty).c_lflag & (ECHO | ICANON), 0u);
   pty.Send("q");
   ASSERT_TRUE(pty.WaitFor("after="));
+  EXPECT_EQ(Field(pty.Output(), "status"), "0");
+  ExpectRestored(pty);
+}
+
+// The program as its terminal's own: its process group has no shell to
+// continue it, so the kernel discards a stop, and a continue comes with no
+// stop before it.
+TEST(TerminalRun, AStopThatCannotStopAndALoneContinueKeepTheScreenWorking) {
+  PtySession pty({TERM_PROBE}, kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  // The frame (two lines and the empty one after its last line break) is
+  // redrawn over itself: up to its first line, cleared, drawn again.
+  const std::string in_place = "\x1b[2A\r\x1b[J\r\x1b[Kprobe size=80x24";
+  for (int sig : {SIGTSTP, SIGCONT}) {
+    size_t before = pty.Output().size();
+    ::kill(pty.pid(), sig);
+    ASSERT_TRUE(pty.WaitFor(in_place, std::chrono::seconds(10), before)) << sig;
+    EXPECT_EQ(Mode(pty).c_lflag & (ECHO | ICANON), 0u) << sig;
+    // A key arrives at once, unechoed.
+    pty.Send(sig == SIGTSTP ? "a" : "b");
+    ASSERT_TRUE(pty.WaitFor(sig == SIGTSTP ? "keys: [a]" : "keys: [a][b]", std::chrono::seconds(10), before)) << sig;
+  }
+  pty.Send("q");
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_TRUE(testing_support::TerminalGivenBack(pty));
+}
+
+TEST(TerminalRun, AFrameWaitingForItsSlotIsNotDrawnAfterAFatalLine) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  // Sent at once, "b" comes within the frame slot of "a": its frame is
+  // still waiting when "f" ends the process.
+  pty.Send("abf");
+  ASSERT_TRUE(pty.WaitFor("after="));
+  const std::string& out = pty.Output();
+  size_t fatal = out.find("probe fatal");
+  ASSERT_NE(fatal, std::string::npos);
+  EXPECT_EQ(out.find("keys: ", fatal), std::string::npos) << out.substr(fatal);
+  EXPECT_EQ(Field(out, "status"), "1");
   ExpectRestored(pty);
 }
 
@@ -264,6 +319,25 @@ TEST(TerminalScreen, DrawsInPlaceAndBelowNoticesAndNestedRuns) {
       "keys: [a][c][p][n](inner done:[k][q])[q]\n"
       "run ended: [a][c][p][n](inner done:[k][q])[q]\n";
   EXPECT_THAT(screen, HasSubstr(expected)) << screen;
+}
+
+// As a terminal's own program (tmux runs it so), a stop the kernel discards
+// and a continue with no stop leave one frame on the screen, still answering keys.
+TEST(TerminalScreen, StopsAndContinuesLeaveOneFrame) {
+  testing_support::TmuxSession tmux({TERM_PROBE}, kEnv);
+  ASSERT_TRUE(tmux.WaitForScreen("probe size=80x24"));
+  const int pid = ProbePid(tmux.Screen());
+  ::kill(pid, SIGTSTP);
+  tmux.Type("a");
+  ASSERT_TRUE(tmux.WaitForScreen("keys: [a]")) << tmux.Screen();
+  ::kill(pid, SIGCONT);
+  ::kill(pid, SIGCONT);
+  tmux.Type("b");
+  ASSERT_TRUE(tmux.WaitForScreen("keys: [a][b]")) << tmux.Screen();
+  std::string screen = tmux.Screen();
+  EXPECT_EQ(screen.find("probe size"), screen.rfind("probe size")) << screen;
+  tmux.Type("q");
+  EXPECT_EQ(tmux.WaitExit(), 0) << tmux.Screen();
 }
 
 // A frame's last change may leave the cursor inside it; a signal that ends

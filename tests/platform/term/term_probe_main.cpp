@@ -4,6 +4,7 @@
 //   f: fatal error   p: print a notice   t: start a 50 ms tick chain of 3
 //   b: a batch of a background task, an empty command and a tick chain
 //   e: exit(3) from inside Update   v: quit with an empty last frame
+//   w: a background task that takes a minute
 // With the argument "no-catch" the run does not catch failures, so "x" ends
 // the process through an exception that nobody catches.
 // The nested screen shows its own keys and quits on q.
@@ -88,6 +89,12 @@ struct Probe {
         return term::Msg(TaskDoneMsg{});
       });
       return {next, term::Batch({std::move(task), term::None(), Tick()})};
+    }
+    if (name == "w") {
+      return {next, term::Task([] {
+                std::this_thread::sleep_for(std::chrono::minutes(1));
+                return term::Msg(TaskDoneMsg{});
+              })};
     }
     if (name == "n") {
       Inner inner;

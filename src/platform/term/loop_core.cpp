@@ -1,0 +1,221 @@
+#include "term/loop_core.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace term {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// How many rows of the frame `lines` stand above the cursor once it has left
+// the frame: all of them, but for a last line that shows nothing (the empty
+// line after a final line break), on which the cursor then stands. A line
+// shows nothing when one more character still fits into a single column.
+size_t RowsAboveParking(const std::vector<std::string>& lines) {
+  const std::string probe = lines.back() + "x";
+  return CutToWidth(probe, 1) == probe ? lines.size() - 1 : lines.size();
+}
+
+}  // namespace
+
+LoopCore::LoopCore(AnyScreen& screen, bool catch_failures, Output output)
+    : screen_(screen), catch_failures_(catch_failures), output_(std::move(output)) {}
+
+template <typename F>
+bool LoopCore::Guarded(F&& step) {
+  if (!catch_failures_) {
+    step();
+    return true;
+  }
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    failure_ = e.what();
+  } catch (...) {
+    failure_ = "unknown failure";
+  }
+  return false;
+}
+
+void LoopCore::Start(Size size, Time now, LoopCore* outer) {
+  now_ = now;
+  size_ = size;
+  queue_.push_back(WindowSizeMsg{size.width, size.height});
+  if (outer != nullptr) TakeTypeAhead(*outer);
+  Cmd init;
+  if (!Guarded([&] { init = screen_.Init(); })) return;
+  StartCommand(std::move(init));
+  std::string frame;
+  if (!Guarded([&] { frame = screen_.View(); })) return;
+  pending_frame_ = std::move(frame);
+  DrawPending();
+}
+
+void LoopCore::TakeTypeAhead(LoopCore& outer) {
+  // Keys the outer run had read but not handled were typed after the key
+  // that opened this run: they are this run's.
+  for (auto it = outer.queue_.begin(); it != outer.queue_.end();) {
+    if (it->As<KeyMsg>() != nullptr) {
+      queue_.push_back(std::move(*it));
+      it = outer.queue_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Key& key : decoder_.Feed(outer.decoder_.TakeHeld())) queue_.push_back(KeyMsg{std::move(key)});
+  last_input_ = outer.last_input_;
+}
+
+void LoopCore::Feed(std::string_view bytes, Time now) {
+  last_input_ = now;
+  for (Key& key : decoder_.Feed(bytes)) queue_.push_back(KeyMsg{std::move(key)});
+  if (decoder_.error()) input_error_ = decoder_.error();
+}
+
+void LoopCore::InputFailed(std::string error) { input_error_ = std::move(error); }
+
+void LoopCore::Resize(Size size) {
+  size_ = size;
+  queue_.push_back(WindowSizeMsg{size.width, size.height});
+}
+
+void LoopCore::Redraw(bool afresh, bool parked) {
+  if (drawn_frame_.empty()) return;
+  if (afresh) {
+    renderer_.Forget();
+  } else {
+    // The frame can only be put back in place while the cursor is still on
+    // it; after a notice or a nested run the next frame goes below those anyway.
+    if (!in_place_) return;
+    std::string leave = renderer_.Leave();
+    if (!parked) Emit(leave);
+    renderer_.Forget();
+    // From below the frame's text up to its first line, cleared from there.
+    const size_t up = RowsAboveParking(FrameLines(drawn_frame_, drawn_size_));
+    redraw_prefix_ = (up > 0 ? "\x1b[" + std::to_string(up) + "A" : "") + "\r\x1b[J";
+  }
+  if (!pending_frame_ || pending_frame_->empty()) pending_frame_ = drawn_frame_;
+}
+
+void LoopCore::Deliver(Msg msg) { queue_.push_back(std::move(msg)); }
+
+void LoopCore::StartCommand(Cmd cmd) {
+  std::visit(Overloaded{
+                 [](std::monostate) {},
+                 [this](QuitCmd) { quit_ = true; },
+                 [this](BatchCmd& batch) {
+                   for (Cmd& member : batch.cmds) {
+                     if (member) StartCommand(std::move(member));
+                   }
+                 },
+                 [this](TickCmd& tick) {
+                   if (tick.make) timers_.push_back({now_ + tick.delay, timer_order_++, std::move(tick.make)});
+                 },
+                 [this](TaskCmd& task) {
+                   if (task.work) tasks_.push_back(std::move(task.work));
+                 },
+             },
+             cmd.action);
+}
+
+std::vector<std::function<Msg()>> LoopCore::TakeTasks() { return std::exchange(tasks_, {}); }
+
+void LoopCore::Step(Time now) {
+  now_ = now;
+  if (decoder_.Waiting() && now - last_input_ >= kEscWait) {
+    for (Key& key : decoder_.Flush()) queue_.push_back(KeyMsg{std::move(key)});
+  }
+  FireDueTimers();
+  if (Ended()) return;
+  Frame(false);
+  if (queue_.empty()) {
+    if (input_error_) error_ = input_error_;
+    return;
+  }
+  HandleNext();
+}
+
+void LoopCore::FireDueTimers() {
+  for (;;) {
+    // Timers due at the same time fire in the order they were started.
+    auto due = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    if (due == timers_.end() || due->due > now_) return;
+    std::function<Msg()> make = std::move(due->make);
+    timers_.erase(due);
+    Msg msg;
+    if (!Guarded([&] { msg = make(); })) return;
+    queue_.push_back(std::move(msg));
+  }
+}
+
+void LoopCore::HandleNext() {
+  Msg msg = std::move(queue_.front());
+  queue_.pop_front();
+  Cmd cmd;
+  if (!Guarded([&] { cmd = screen_.Update(msg); })) return;
+  StartCommand(std::move(cmd));
+  std::string frame;
+  if (!Guarded([&] { frame = screen_.View(); })) return;
+  // An empty frame is never drawn, so it must not take the place of a frame
+  // still waiting for its turn: that one is what the terminal should keep.
+  if (!frame.empty() || !pending_frame_) pending_frame_ = std::move(frame);
+  Frame(quit_);
+}
+
+std::optional<LoopCore::Time> LoopCore::NextWake() const {
+  if (!queue_.empty() || input_error_) return now_;
+  std::optional<Time> wake;
+  auto earliest = [&](Time t) { wake = wake ? std::min(*wake, t) : t; };
+  for (const Timer& timer : timers_) earliest(timer.due);
+  if (pending_frame_) earliest(last_draw_ + kFrameInterval);
+  if (decoder_.Waiting()) earliest(last_input_ + kEscWait);
+  return wake;
+}
+
+void LoopCore::Frame(bool now) {
+  if (!pending_frame_) return;
+  if (now || now_ >= last_draw_ + kFrameInterval) DrawPending();
+}
+
+void LoopCore::DrawPending() {
+  if (!pending_frame_) return;
+  std::string bytes = std::exchange(redraw_prefix_, {});
+  std::string frame_bytes = renderer_.Render(*pending_frame_, size_);
+  if (!frame_bytes.empty()) {
+    bytes += frame_bytes;
+    last_draw_ = now_;
+    drawn_frame_ = std::move(*pending_frame_);
+    drawn_size_ = size_;
+    in_place_ = true;
+  }
+  Emit(bytes);
+  pending_frame_.reset();
+}
+
+void LoopCore::Emit(std::string_view bytes) {
+  if (!bytes.empty()) output_(bytes);
+}
+
+void LoopCore::Leave() {
+  Emit(renderer_.Leave());
+  in_place_ = false;
+}
+
+void LoopCore::Print(std::string_view text) {
+  DrawPending();
+  Leave();
+  Emit(text);
+  if (!text.empty() && text.back() != '\n') renderer_.MarkMidLine();
+}
+
+}  // namespace term

@@ -1,0 +1,267 @@
+// The rules of a run, stepped in-process with a made-up clock.
+
+#include "term/loop_core.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/screen_model.hpp"
+
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using term::LoopCore;
+
+constexpr term::Size kSize{80, 24};
+// Far from the clock's zero, so that nothing counts as drawn just before.
+const LoopCore::Time kStart = LoopCore::Time{} + std::chrono::hours(1);
+
+struct TimerMsg {
+  std::string name;
+};
+
+// A screen that notes every message it gets and shows them all; a key can be
+// given a command to return.
+class Recorder final : public term::AnyScreen {
+ public:
+  std::vector<std::string> seen;
+  std::map<std::string, std::function<term::Cmd()>> on_key;
+
+  term::Cmd Init() override { return term::None(); }
+  term::Cmd Update(const term::Msg& msg) override {
+    if (const term::Key* key = term::AsKey(msg)) {
+      std::string name = term::KeyName(*key);
+      seen.push_back(name);
+      if (auto it = on_key.find(name); it != on_key.end()) return it->second();
+    } else if (const auto* timer = msg.As<TimerMsg>()) {
+      seen.push_back("timer " + timer->name);
+    } else if (const auto* size = msg.As<term::WindowSizeMsg>()) {
+      seen.push_back("size " + std::to_string(size->width) + "x" + std::to_string(size->height));
+    }
+    return term::None();
+  }
+  std::string View() override {
+    std::string frame = "seen:";
+    for (const std::string& s : seen) frame += " " + s;
+    return frame + "\n";
+  }
+};
+
+term::Cmd Timer(milliseconds delay, std::string name) {
+  return term::Tick(delay, [name] { return term::Msg(TimerMsg{name}); });
+}
+
+// One run: what it wrote, each write apart, and a way to step it to rest.
+struct SteppedRun {
+  Recorder screen;
+  std::vector<std::string> writes;
+  LoopCore core{screen, true, [this](std::string_view bytes) { writes.emplace_back(bytes); }};
+
+  // Steps until nothing more is due at `now`.
+  void SettleAt(LoopCore::Time now) {
+    for (std::optional<LoopCore::Time> wake; !core.Ended() && (wake = core.NextWake()) && *wake <= now;) {
+      core.Step(now);
+    }
+  }
+  // Starts the run and lets it draw the start size; returns when it is at rest.
+  LoopCore::Time Started() {
+    core.Start(kSize, kStart, nullptr);
+    const LoopCore::Time rest = kStart + std::chrono::seconds(1);
+    SettleAt(rest);
+    return rest;
+  }
+  std::string Output() const {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
+  }
+};
+
+TEST(LoopCore, ALoneEscIsDecidedAfterThirtyMilliseconds) {
+  SteppedRun run;
+  const LoopCore::Time t = run.Started();
+  run.core.Feed("\x1b", t);
+  EXPECT_EQ(run.core.NextWake(), t + LoopCore::kEscWait);
+  run.SettleAt(t + LoopCore::kEscWait - microseconds(1));
+  EXPECT_EQ(run.screen.seen, (std::vector<std::string>{"size 80x24"}));
+  run.SettleAt(t + LoopCore::kEscWait);
+  EXPECT_EQ(run.screen.seen, (std::vector<std::string>{"size 80x24", "esc"}));
+
+  // The rest of a sequence just inside the wait makes one key of it.
+  const LoopCore::Time later = t + std::chrono::seconds(1);
+  run.core.Feed("\x1b", later);
+  run.SettleAt(later + LoopCore::kEscWait - microseconds(1));
+  run.core.Feed("[A", later + LoopCore::kEscWait - microseconds(1));
+  run.SettleAt(later + LoopCore::kEscWait);
+  EXPECT_EQ(run.screen.seen, (std::vector<std::string>{"size 80x24", "esc", "up"}));
+}
+
+TEST(LoopCore, DrawsAtMostSixtyFramesASecondAndABurstAsOneFrame) {
+  SteppedRun run;
+  run.screen.on_key["q"] = [] { return term::Quit(); };
+  run.core.Start(kSize, kStart, nullptr);
+  ASSERT_EQ(run.writes.size(), 1u);  // the first frame, at once
+  const LoopCore::Time slot = kStart + LoopCore::kFrameInterval;
+
+  // The start size and a burst of keys, all within the first frame's slot.
+  run.SettleAt(kStart);
+  run.core.Feed("abc", kStart + milliseconds(1));
+  run.SettleAt(kStart + milliseconds(1));
+  EXPECT_EQ(run.core.NextWake(), slot);
+  run.SettleAt(slot - microseconds(1));
+  EXPECT_EQ(run.writes.size(), 1u);
+  run.SettleAt(slot);
+  ASSERT_EQ(run.writes.size(), 2u);
+  EXPECT_NE(run.writes[1].find("seen: size 80x24 a b c"), std::string::npos) << run.writes[1];
+
+  // A quit draws its last frame at once, slot or not.
+  run.core.Feed("dq", slot + milliseconds(1));
+  run.SettleAt(slot + milliseconds(1));
+  EXPECT_TRUE(run.core.Ended());
+  ASSERT_EQ(run.writes.size(), 3u);
+  EXPECT_NE(run.writes[2].find("d q"), std::string::npos) << run.writes[2];
+}
+
+TEST(LoopCore, TimersDueTogetherFireInTheOrderTheyWereStarted) {
+  SteppedRun run;
+  run.screen.on_key["s"] = [] {
+    return term::Batch({Timer(milliseconds(50), "first"), Timer(milliseconds(20), "early"),
+                        Timer(milliseconds(50), "second"), Timer(milliseconds(50), "third")});
+  };
+  const LoopCore::Time t = run.Started();
+  run.core.Feed("s", t);
+  run.SettleAt(t);
+  run.SettleAt(t + LoopCore::kFrameInterval);  // the frame with "s"
+  EXPECT_EQ(run.core.NextWake(), t + milliseconds(20));
+  run.SettleAt(t + milliseconds(50));
+  EXPECT_EQ(run.screen.seen,
+            (std::vector<std::string>{"size 80x24", "s", "timer early", "timer first", "timer second", "timer third"}));
+}
+
+TEST(LoopCore, HandsTaskWorkToTheDriverAndTakesItsMessageInTurn) {
+  SteppedRun run;
+  run.screen.on_key["p"] = [] {
+    return term::Batch({term::Task([] { return term::Msg(TimerMsg{"pasted"}); }), term::None()});
+  };
+  run.core.Start(kSize, kStart, nullptr);
+  run.core.Feed("p", kStart);
+  run.SettleAt(kStart);
+  std::vector<std::function<term::Msg()>> tasks = run.core.TakeTasks();
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_TRUE(run.core.TakeTasks().empty());
+  run.core.Feed("x", kStart + milliseconds(1));
+  run.core.Deliver(tasks[0]());
+  run.SettleAt(kStart + milliseconds(1));
+  EXPECT_EQ(run.screen.seen, (std::vector<std::string>{"size 80x24", "p", "x", "timer pasted"}));
+}
+
+TEST(LoopCore, AFailingStepEndsTheRunWithItsText) {
+  SteppedRun run;
+  run.screen.on_key["x"] = []() -> term::Cmd { throw std::runtime_error("step failed"); };
+  run.core.Start(kSize, kStart, nullptr);
+  run.core.Feed("xy", kStart);
+  run.SettleAt(kStart);
+  EXPECT_TRUE(run.core.Ended());
+  EXPECT_EQ(run.core.failure(), "step failed");
+  EXPECT_EQ(run.core.error(), std::nullopt);
+  EXPECT_EQ(run.screen.seen.back(), "x");  // nothing after the failing step
+}
+
+TEST(LoopCore, TheEndOfInputComesAfterTheKeysReadBeforeIt) {
+  SteppedRun run;
+  run.core.Start(kSize, kStart, nullptr);
+  run.core.Feed("ab", kStart);
+  run.core.InputFailed("read input: end of file");
+  EXPECT_FALSE(run.core.InputOpen());
+  run.SettleAt(kStart);
+  EXPECT_EQ(run.screen.seen, (std::vector<std::string>{"size 80x24", "a", "b"}));
+  EXPECT_EQ(run.core.error(), "read input: end of file");
+}
+
+TEST(LoopCore, ANestedRunTakesTheKeysTypedAheadOfIt) {
+  SteppedRun outer;
+  Recorder inner_screen;
+  std::string inner_output;
+  outer.screen.on_key["n"] = [&] {
+    LoopCore inner(inner_screen, true, [&](std::string_view bytes) { inner_output += bytes; });
+    inner_screen.on_key["q"] = [] { return term::Quit(); };
+    inner.Start(kSize, kStart + milliseconds(2), &outer.core);
+    // The rest of the held sequence arrives in the inner run.
+    inner.Feed("[Aq", kStart + milliseconds(3));
+    for (LoopCore::Time now = kStart + milliseconds(3); !inner.Ended(); now += milliseconds(1)) inner.Step(now);
+    return term::None();
+  };
+  outer.core.Start(kSize, kStart, nullptr);
+  outer.SettleAt(kStart);
+  // "n", then keys and the start of a sequence typed before the nested run begins.
+  outer.core.Feed("nab\x1b", kStart + milliseconds(1));
+  outer.SettleAt(kStart + milliseconds(1));
+  EXPECT_EQ(inner_screen.seen, (std::vector<std::string>{"size 80x24", "a", "b", "up", "q"}));
+  EXPECT_EQ(outer.screen.seen, (std::vector<std::string>{"size 80x24", "n"}));
+  // Nothing typed ahead is left for the outer run, not even the held ESC.
+  outer.SettleAt(kStart + std::chrono::seconds(1));
+  EXPECT_EQ(outer.screen.seen, (std::vector<std::string>{"size 80x24", "n"}));
+}
+
+// How many rows of `screen` show `text`.
+int RowsShowing(const testing_support::ScreenModel& screen, const std::string& text) {
+  int count = 0;
+  for (const std::string& row : screen.Rows()) count += row.find(text) != std::string::npos;
+  return count;
+}
+
+TEST(LoopCore, AContinueRedrawsTheFrameInPlaceAndAStopAfresh) {
+  SteppedRun run;
+  testing_support::ScreenModel screen(80, 24);
+  size_t applied = 0;
+  auto show = [&] {
+    for (; applied < run.writes.size(); ++applied) screen.Apply(run.writes[applied]);
+  };
+  LoopCore::Time t = run.Started();
+  show();
+  ASSERT_EQ(RowsShowing(screen, "seen: size 80x24"), 1);
+
+  // A continue with no stop before it: the frame is drawn over itself.
+  run.core.Redraw(false, false);
+  run.SettleAt(t += std::chrono::seconds(1));
+  ASSERT_GT(run.writes.size(), applied);
+  show();
+  EXPECT_EQ(RowsShowing(screen, "seen: size 80x24"), 1) << testing::PrintToString(screen.Rows());
+  EXPECT_EQ(screen.Row(0), "seen: size 80x24");
+
+  // A stop the kernel discarded: its handler has written the parking bytes.
+  screen.Apply(run.core.Parking());
+  run.core.Redraw(false, true);
+  run.SettleAt(t += std::chrono::seconds(1));
+  show();
+  EXPECT_EQ(RowsShowing(screen, "seen: size 80x24"), 1) << testing::PrintToString(screen.Rows());
+  EXPECT_EQ(screen.Row(0), "seen: size 80x24");
+
+  // A stop that stopped: the shell wrote below the frame, which is drawn
+  // afresh under that.
+  screen.Apply(run.core.Parking());
+  screen.Apply("[1]+ Stopped\r\n");
+  run.core.Redraw(true, true);
+  run.SettleAt(t += std::chrono::seconds(1));
+  show();
+  EXPECT_EQ(screen.Row(0), "seen: size 80x24");
+  EXPECT_EQ(screen.Row(1), "[1]+ Stopped");
+  EXPECT_EQ(screen.Row(2), "seen: size 80x24");
+
+  // After a notice the frame is no longer under the cursor: nothing is drawn
+  // over the notice, and no copy below it.
+  run.core.Print("notice\n");
+  show();
+  run.core.Redraw(false, false);
+  run.SettleAt(t + std::chrono::seconds(1));
+  EXPECT_EQ(run.writes.size(), applied);
+}
+
+}  // namespace
