@@ -80,7 +80,7 @@ BENCHMARK(BM_RenderSample)->Unit(benchmark::kMicrosecond);
 // The whole of building the viewer screen: style lookup, rendering, content.
 void BM_NewExample(benchmark::State& state) {
   for (auto _ : state) {
-    sys::Result<ui::example> made = ui::newExample();
+    sys::Result<ui::example> made = ui::newExample(colour::Profile::None);
     benchmark::DoNotOptimize(made);
   }
 }

@@ -1,6 +1,7 @@
 #include "cmd/form.hpp"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cmd/host_name.hpp"
@@ -67,8 +68,6 @@ void focusOn(model& m, int index) {
 
 }  // namespace
 
-model initialModel() { return initialModel(colour::Current()); }
-
 model initialModel(colour::Profile profile) {
   model m;
   m.profile = profile;
@@ -92,23 +91,32 @@ term::Cmd model::Init() const {
   return term::Batch(std::move(blinks));
 }
 
-std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const {
+std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const& { return model(*this).Update(msg); }
+
+std::pair<model, term::Cmd> model::Update(const term::Msg& msg) && {
   const term::Key* key = term::AsKey(msg);
   if (key == nullptr) {
-    return updateInputs(msg, *this);
+    if (const term::WindowSizeMsg* size = msg.As<term::WindowSizeMsg>()) {
+      // Each input takes a whole line: one wider than the terminal shows a
+      // window of its text.
+      for (widgets::TextInput* input : inputs()) {
+        input->width = size->width;
+      }
+    }
+    return updateInputs(msg, std::move(*this));
   }
   std::string name = term::KeyName(*key);
   if (name == "ctrl+c") {
-    return {*this, term::Quit()};
+    return {std::move(*this), term::Quit()};
   }
   bool back = name == "up" || name == "shift+tab";
   bool forward = name == "tab" || name == "down" || name == "enter";
   if (!back && !forward) {
-    return updateInputs(msg, *this);
+    return updateInputs(msg, std::move(*this));
   }
   if (name == "enter" && index == kSubmitIndex) {
-    configurator(inputs());
-    return {*this, term::Quit()};
+    configurator(std::as_const(*this).inputs(), profile);
+    return {std::move(*this), term::Quit()};
   }
   int to = index + (back ? -1 : 1);
   if (to > kSubmitIndex) {
@@ -116,9 +124,8 @@ std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const {
   } else if (to < 0) {
     to = kSubmitIndex;
   }
-  model next = *this;
-  focusOn(next, to);
-  return {next, term::None()};
+  focusOn(*this, to);
+  return {std::move(*this), term::None()};
 }
 
 std::string model::View() const {
@@ -134,19 +141,19 @@ std::string model::View() const {
 std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m) {
   std::vector<term::Cmd> cmds;
   for (widgets::TextInput* input : m.inputs()) {
-    auto [next, cmd] = input->Update(msg);
-    *input = std::move(next);
+    // `m` is this update's own copy: its inputs are updated where they are.
+    term::Cmd cmd = input->Apply(msg);
     if (cmd) {
       cmds.push_back(std::move(cmd));
     }
   }
   if (cmds.empty()) {
-    return {m, term::None()};
+    return {std::move(m), term::None()};
   }
-  return {m, term::Batch(std::move(cmds))};
+  return {std::move(m), term::Batch(std::move(cmds))};
 }
 
-void configurator(const std::array<const widgets::TextInput*, 5>& inputs) {
+void configurator(const std::array<const widgets::TextInput*, 5>& inputs, colour::Profile profile) {
   const std::string& name = inputs[0]->Value();
   data::HostDetails details;
   details.Hostname = inputs[1]->Value();
@@ -159,7 +166,7 @@ void configurator(const std::array<const widgets::TextInput*, 5>& inputs) {
   // takes the duplicate road below wherever that directory exists.
   if (!name.empty() && !usableName(name)) {
     term::Print(unicode::Quote(name) + " cannot be used as a file name\n");
-    cfgRename(details);
+    cfgRename(details, profile);
     return;
   }
   // A status that can't be read counts as taken too: the rename dialog then
@@ -169,7 +176,7 @@ void configurator(const std::array<const widgets::TextInput*, 5>& inputs) {
     return;
   }
   term::Print("duplicate config name\n");
-  cfgRename(details);
+  cfgRename(details, profile);
 }
 
 }  // namespace cmd

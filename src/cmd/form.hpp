@@ -39,19 +39,23 @@ struct model {
   std::array<const widgets::TextInput*, 5> inputs() const;
 
   term::Cmd Init() const;
-  std::pair<model, term::Cmd> Update(const term::Msg& msg) const;
+  // The event loop moves its old state in, so that a key costs no copy of
+  // the five texts.
+  std::pair<model, term::Cmd> Update(const term::Msg& msg) const&;
+  std::pair<model, term::Cmd> Update(const term::Msg& msg) &&;
   std::string View() const;
 };
 
-// The start state: the file name input focused, the button blurred.
-model initialModel();
+// The start state for a terminal of colour profile `profile`: the file name
+// input focused, the button blurred.
 model initialModel(colour::Profile profile);
 
 // Hands `msg` to each input in focus order; one batch of their commands.
 std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m);
 
 // The submit action: writes the profile under the typed name, or, when the
-// name is taken or can't be used, says so and runs the rename dialog.
-void configurator(const std::array<const widgets::TextInput*, 5>& inputs);
+// name is taken or can't be used, says so and runs the rename dialog, painted
+// for `profile`.
+void configurator(const std::array<const widgets::TextInput*, 5>& inputs, colour::Profile profile);
 
 }  // namespace cmd

@@ -38,8 +38,9 @@ bool confirming(term::KeyType kind) {
 
 }  // namespace
 
-rename newRename(const data::HostDetails& c) {
+rename newRename(const data::HostDetails& c, colour::Profile profile) {
   rename state;
+  state.textInput.profile = profile;
   state.textInput.placeholder = "filename";
   state.textInput.char_limit = kRenameLimit;
   state.textInput.Focus();
@@ -71,7 +72,10 @@ std::pair<rename, term::Cmd> rename::Update(const term::Msg& msg) const {
     next.reason = "nothing written: " + why;
     return {next, term::Quit()};
   }
-  auto [input, cmd] = textInput.Update(msg);
+  if (const term::WindowSizeMsg* size = msg.As<term::WindowSizeMsg>()) {
+    next.textInput.width = size->width;  // a longer line shows a window of the name
+  }
+  auto [input, cmd] = std::move(next.textInput).Update(msg);
   next.textInput = std::move(input);
   return {next, cmd};
 }
@@ -83,8 +87,8 @@ std::string rename::View() const {
   return "rename your file please\n\n" + textInput.View() + "\n" + reason + "\n(esc to quit)\n";
 }
 
-void cfgRename(const data::HostDetails& c) {
-  rename state = newRename(c);
+void cfgRename(const data::HostDetails& c, colour::Profile profile) {
+  rename state = newRename(c, profile);
   if (std::optional<std::string> error = term::Run(state)) {
     sys::Fatal(*error);
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "colour/colour.hpp"
 #include "data/data.hpp"
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
@@ -27,11 +28,12 @@ struct rename {
   std::string View() const;
 };
 
-// The start state: the input empty and focused, `conn` the profile to write.
-rename newRename(const data::HostDetails& c);
+// The start state: the input empty and focused, `conn` the profile to write,
+// the placeholder painted for `profile`.
+rename newRename(const data::HostDetails& c, colour::Profile profile);
 
 // Runs the dialog to its end. A failed run is a fatal error.
-void cfgRename(const data::HostDetails& c);
+void cfgRename(const data::HostDetails& c, colour::Profile profile);
 
 // Writes `conn` as <home>/.vrek/hosts/<typed name>, never over a file that is
 // there by then.

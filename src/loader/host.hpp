@@ -5,18 +5,20 @@
 #include <utility>
 #include <vector>
 
+#include "colour/colour.hpp"
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
 
 namespace loader {
 
 struct host {
-  int tic = 60;                      // seconds left on the countdown
-  std::string t;                     // the title
-  std::vector<std::string> choices;  // the profile names, in listing order
-  int choice = 0;                    // the selected row
-  bool Quitting = false;             // set by a quit key or the end of the countdown
-  std::string File;                  // the chosen profile's name
+  int tic = 60;                                     // seconds left on the countdown
+  std::string t;                                    // the title
+  std::vector<std::string> choices;                 // the profile names, in listing order
+  int choice = 0;                                   // the selected row
+  bool Quitting = false;                            // set by a quit key or the end of the countdown
+  std::string File;                                 // the chosen profile's name
+  colour::Profile profile = colour::Profile::None;  // what the frame is painted for
 
   // A list taller than the terminal is shown through a window of rows.
   int height = 0;  // terminal rows at the last window-size message; 0 while unknown

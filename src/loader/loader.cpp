@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <optional>
 
@@ -23,29 +24,22 @@ namespace {
 // above them, an empty line, the countdown, an empty line and the help below.
 constexpr int kFixedLines = 7;
 
-std::optional<colour::Profile>& chosenProfile() {
-  static std::optional<colour::Profile> profile;
-  return profile;
-}
-
-// The painted values of the package, made for one profile on first use and
-// made again only when the profile changes.
+// The painted values of the package, made for each profile on its first use.
 struct paints {
-  colour::Profile profile;
   colour::Painter subtle;
   std::string dot;
   std::string help;
 };
 
-const paints& currentPaints() {
-  static std::optional<paints> made;
-  const colour::Profile profile = paintProfile();
-  if (!made || made->profile != profile) {
-    paints p{profile, makeFgStyle("241"), colorFg(" \xE2\x80\xA2 ", "236"), {}};
-    p.help = p.subtle("j/k, up/down: select") + p.dot + p.subtle("enter: choose") + p.dot + p.subtle("q, esc: quit");
-    made = std::move(p);
+const paints& paintsFor(colour::Profile profile) {
+  static std::array<std::optional<paints>, 4> made;
+  std::optional<paints>& p = made[static_cast<std::size_t>(profile)];
+  if (!p) {
+    p = paints{makeFgStyle("241", profile), colorFg(" \xE2\x80\xA2 ", "236", profile), {}};
+    p->help =
+        p->subtle("j/k, up/down: select") + p->dot + p->subtle("enter: choose") + p->dot + p->subtle("q, esc: quit");
   }
-  return *made;
+  return *p;
 }
 
 // Reads the selected profile and runs the viewer over it, nested in this
@@ -53,7 +47,7 @@ const paints& currentPaints() {
 std::pair<host, term::Cmd> choose(host state) {
   state.File = state.choices[static_cast<std::size_t>(state.choice)];
   const data::HostDetails profile = LoadUi(state);
-  ui::GraphicUi(profile);
+  ui::GraphicUi(profile, state.profile);
   return {std::move(state), term::Quit()};
 }
 
@@ -131,49 +125,67 @@ std::pair<int, int> shownRows(const host& state) {
   return {first, first + count};
 }
 
+namespace {
+
+// On a terminal of `height` rows only the last rows of `frame` show: when
+// those would leave out the selected row, which begins at `selected`, the
+// frame starts at that row instead and keeps as many lines below it as fit.
+std::string keepingSelectedRow(std::string frame, std::size_t selected, int height) {
+  const auto below =
+      static_cast<int>(std::count(frame.begin() + static_cast<std::ptrdiff_t>(selected), frame.end(), '\n'));
+  if (height <= 0 || below < height) {
+    return frame;
+  }
+  std::size_t end = selected;
+  for (int line = 0; line < height; ++line) {
+    end = frame.find('\n', end) + 1;
+  }
+  return frame.substr(selected, end - 1 - selected);
+}
+
+}  // namespace
+
 std::string choicesView(const host& state) {
   const auto [first, last] = shownRows(state);
   std::string out = unicode::Printable(state.t);
   out += "\n\n";
+  std::size_t selected = 0;
   for (int i = first; i < last; ++i) {
     out += '\n';
-    out += checkbox(state.choices[static_cast<std::size_t>(i)], i == state.choice);
+    if (i == state.choice) selected = out.size();
+    out += checkbox(state.choices[static_cast<std::size_t>(i)], i == state.choice, state.profile);
   }
   out += "\n\nmenu exits in ";
-  out += colorFg(std::to_string(state.tic), "79");
+  out += colorFg(std::to_string(state.tic), "79", state.profile);
   out += " seconds\n\n";
-  out += currentPaints().help;
-  return out;
+  out += paintsFor(state.profile).help;
+  return last > first ? keepingSelectedRow(std::move(out), selected, state.height) : out;
 }
 
-std::string checkbox(std::string_view label, bool selected) {
+std::string checkbox(std::string_view label, bool selected, colour::Profile profile) {
   const std::string shown = unicode::Printable(label);
   if (selected) {
-    return colorFg("[x] " + shown, "212");
+    return colorFg("[x] " + shown, "212", profile);
   }
   return "[ ] " + shown;
 }
 
-std::string colorFg(std::string_view text, std::string_view colour) {
-  return colour::Paint(paintProfile(), text, colour);
+std::string colorFg(std::string_view text, std::string_view colour, colour::Profile profile) {
+  return colour::Paint(profile, text, colour);
 }
 
-colour::Painter makeFgStyle(std::string_view colour) { return colour::MakePainter(colour, paintProfile()); }
-
-const colour::Painter& subtle() { return currentPaints().subtle; }
-
-const std::string& dot() { return currentPaints().dot; }
-
-colour::Profile paintProfile() {
-  const std::optional<colour::Profile>& chosen = chosenProfile();
-  return chosen ? *chosen : colour::Current();
+colour::Painter makeFgStyle(std::string_view colour, colour::Profile profile) {
+  return colour::MakePainter(colour, profile);
 }
 
-void UseColourProfile(colour::Profile profile) { chosenProfile() = profile; }
+const colour::Painter& subtle(colour::Profile profile) { return paintsFor(profile).subtle; }
 
-void Loader(std::vector<std::string> names, std::string title, std::string file) {
+const std::string& dot(colour::Profile profile) { return paintsFor(profile).dot; }
+
+void Loader(std::vector<std::string> names, std::string title, std::string file, colour::Profile profile) {
   logger::Logger("[LOG] is test: false");
   host state;
+  state.profile = profile;
   state.t = std::move(title);
   state.choices = std::move(names);
   state.File = std::move(file);

@@ -19,11 +19,12 @@ struct tickMsg {};
 // Waits one second, then delivers one tickMsg.
 term::Cmd tick();
 
-// Logs the start, runs the chooser over `names` with `title` to its end and
-// returns. A run the terminal cannot give ends the process with status 1.
-// Takes the names by value: the state keeps them, so a caller that moves its
-// list in leaves one copy of a long listing in memory, not two.
-void Loader(std::vector<std::string> names, std::string title, std::string file);
+// Logs the start, runs the chooser over `names` with `title`, painted for
+// `profile`, to its end and returns. A run the terminal cannot give ends the
+// process with status 1. Takes the names by value: the state keeps them, so a
+// caller that moves its list in leaves one copy of a long listing in memory,
+// not two.
+void Loader(std::vector<std::string> names, std::string title, std::string file, colour::Profile profile);
 
 // The list's handling of one message: moves, the choice, the countdown and
 // window sizes.
@@ -35,23 +36,18 @@ std::string choicesView(const host& state);
 // One row: "[x] " + label painted in 212 when selected, else "[ ] " + label.
 // The label is made printable first, so a name can neither break the row nor
 // reach the terminal as a control sequence.
-std::string checkbox(std::string_view label, bool selected);
+std::string checkbox(std::string_view label, bool selected, colour::Profile profile);
 
-// `text` in the foreground palette colour `colour` under the chooser's profile.
-std::string colorFg(std::string_view text, std::string_view colour);
+// `text` in the foreground palette colour `colour` under `profile`.
+std::string colorFg(std::string_view text, std::string_view colour, colour::Profile profile);
 
-// A painter for one colour under the chooser's profile.
-colour::Painter makeFgStyle(std::string_view colour);
+// A painter for one colour under `profile`.
+colour::Painter makeFgStyle(std::string_view colour, colour::Profile profile);
 
 // The help line's painter (colour 241) and its separator " • " (colour 236),
-// made once on first use for the chooser's profile.
-const colour::Painter& subtle();
-const std::string& dot();
-
-// The profile the chooser paints with: the terminal's, unless one was chosen
-// with UseColourProfile (the tests show every profile this way).
-colour::Profile paintProfile();
-void UseColourProfile(colour::Profile profile);
+// made once per profile on first use.
+const colour::Painter& subtle(colour::Profile profile);
+const std::string& dot(colour::Profile profile);
 
 // The half-open range [first, last) of rows that the view shows: all of them
 // when the frame fits the terminal (or its height is unknown), else the

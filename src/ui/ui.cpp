@@ -53,10 +53,11 @@ std::pair<example, term::Cmd> example::Update(const term::Msg& msg) const {
   return {next, term::None()};
 }
 
-std::string example::View() const { return viewport.View() + helpView(); }
+std::string example::View() const { return viewport.View() + helpView(profile); }
 
-sys::Result<example> newExample() {
+sys::Result<example> newExample(colour::Profile profile) {
   example model;
+  model.profile = profile;
   model.viewport.width = kWidth;
   model.viewport.height = kHeight;
   sys::Result<markdown::Renderer> renderer = markdown::Renderer::Make(markdown::kPlainStyle);
@@ -67,15 +68,10 @@ sys::Result<example> newExample() {
   return model;
 }
 
-std::string helpView() {
-  // Painted once, on the screen's first use, for the terminal's colour
-  // profile, so that the other commands never detect colours for it.
-  static const std::string painted = colour::Paint(kHelpText, "241");
-  return painted;
-}
+std::string helpView(colour::Profile profile) { return colour::Paint(profile, kHelpText, "241"); }
 
-void GraphicUi(const data::HostDetails&) {
-  sys::Result<example> made = newExample();
+void GraphicUi(const data::HostDetails&, colour::Profile colours) {
+  sys::Result<example> made = newExample(colours);
   if (!made) {
     term::Print("could not initialise the screen model: " + made.error() + "\n");
     sys::Exit(1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "colour/colour.hpp"
 #include "data/data.hpp"
 #include "sys/result.hpp"
 #include "term/cmd.hpp"
@@ -16,6 +17,7 @@ namespace ui {
 // The viewer screen's state.
 struct example {
   widgets::Viewport viewport;
+  colour::Profile profile = colour::Profile::None;  // what the help line is painted for
 
   term::Cmd Init() const;
   std::pair<example, term::Cmd> Update(const term::Msg& msg) const;
@@ -23,15 +25,16 @@ struct example {
 };
 
 // A viewport 78 columns wide and 20 rows high holding the sample document,
-// rendered once in the plain style; the renderer's error when the style or
-// the rendering fails.
-sys::Result<example> newExample();
+// rendered once in the plain style, with the help line painted for
+// `profile`; the renderer's error when the style or the rendering fails.
+sys::Result<example> newExample(colour::Profile profile);
 
-// The help line below the viewport, painted in colour 241.
-std::string helpView();
+// The help line below the viewport, painted in colour 241 under `profile`.
+std::string helpView(colour::Profile profile);
 
-// Runs the viewer screen to its end. The profile is not shown. Ends the
-// process with status 1 when the screen cannot be built or run.
-void GraphicUi(const data::HostDetails& profile);
+// Runs the viewer screen to its end, painted for `colours`. The profile is
+// not shown. Ends the process with status 1 when the screen cannot be built
+// or run.
+void GraphicUi(const data::HostDetails& profile, colour::Profile colours);
 
 }  // namespace ui

@@ -68,6 +68,21 @@ void SubmitName(TmuxSession& tmux, const std::string& name) {
   tmux.SendKeys({"Enter"});
 }
 
+TEST(AddE2E, ALongNameOnANarrowTerminalShowsItsEndBesideTheCursor) {
+  // 30 columns: the prompt and the last 27 characters, then the cursor cell.
+  TempHome home;
+  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path()), 24, 30);
+  ASSERT_TRUE(tmux.WaitForScreen("Submit"));
+  const std::string name = std::string(40, 'a') + "0123456789end";
+  tmux.Type(name);
+  const std::string row = "> " + name.substr(name.size() - 27) + "\n";
+  EXPECT_TRUE(tmux.WaitForScreen(row)) << tmux.Screen();
+  tmux.SendKeys({"Home"});
+  EXPECT_TRUE(tmux.WaitForScreen("> " + std::string(28, 'a') + "\n")) << tmux.Screen();
+  tmux.SendKeys({"C-c"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+}
+
 TEST(AddE2E, TakenNameThenANewOne) {
   TempHome home;
   testing_support::WriteFile(home.HostsDir() + "/old", "keep");

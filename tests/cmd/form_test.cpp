@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/keys.hpp"
+#include "support/lines.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
 
@@ -194,6 +195,25 @@ TEST_F(EntryForm, WindowSizeChangesNothing) {
   auto [after, command] = m.Update(term::WindowSizeMsg{40, 10});
   EXPECT_EQ(after.View(), m.View());
   EXPECT_FALSE(command);
+}
+
+TEST_F(EntryForm, LinesWiderThanTheTerminalShowTheTextAroundTheCursor) {
+  // Window sizes reach every input: the focused one shows the end of its
+  // long text with the cursor, a blurred one the start of its text.
+  const std::string name(30, 'n');
+  model m = Type(At(0), name);
+  m = m.Update(term::WindowSizeMsg{12, 10}).first;
+  m = Type(Press(m, Named(KeyType::Tab)).first, "abcdefghijklmnop");
+  const std::vector<std::string> lines = testing_support::Lines(m.View());
+  EXPECT_EQ(lines[1], "> nnnnnnnnnn");
+  EXPECT_EQ(lines[2], std::string("> hijklmnop") + kRev + " " + kOff);
+  // The whole texts are kept, and moving the old state in gives what a copy gives.
+  EXPECT_EQ(m.dbFileName.Value(), name);
+  EXPECT_EQ(m.hostName.Value(), "abcdefghijklmnop");
+  const model copy = m;
+  auto [moved, cmd] = model(m).Update(term::KeyMsg{testing_support::Rune("q")});
+  EXPECT_EQ(moved.View(), copy.Update(term::KeyMsg{testing_support::Rune("q")}).first.View());
+  EXPECT_EQ(m.View(), copy.View());
 }
 
 TEST_F(EntryForm, SubmitOnAFreeNameWritesAndQuits) {

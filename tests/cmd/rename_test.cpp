@@ -29,7 +29,7 @@ const std::string kDocument =
     " \"username\": \"ann\"\n}";
 
 rename Typed(const std::string& name) {
-  rename state = cmd::newRename(kConn);
+  rename state = cmd::newRename(kConn, colour::Profile::None);
   state.textInput.profile = colour::Profile::None;
   for (const Key& key : testing_support::Typing(name)) state = state.Update(term::KeyMsg{key}).first;
   return state;

@@ -17,6 +17,7 @@
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
+#include "term/renderer.hpp"
 
 namespace {
 
@@ -45,10 +46,7 @@ bool IsTickOfOneSecond(const term::Cmd& cmd) {
   return tick && tick->delay == std::chrono::seconds(1) && tick->make().As<loader::tickMsg>();
 }
 
-class ChooserTest : public testing_support::TempHomeTest {
- protected:
-  void SetUp() override { loader::UseColourProfile(colour::Profile::None); }
-};
+using ChooserTest = testing_support::TempHomeTest;
 
 TEST_F(ChooserTest, MovesStopAtBothEnds) {
   struct Case {
@@ -166,15 +164,16 @@ TEST_F(ChooserTest, DrawsTheNineLineFrameInEveryProfile) {
   EXPECT_EQ(Lines(plain).size(), 9u);
   EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(), plain);
 
-  loader::UseColourProfile(colour::Profile::Ansi256);
-  EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(), TwoNameFrame([](std::string_view text, std::string_view number) {
+  host m = Chooser({"staging", "prod"}, 1);
+  m.profile = colour::Profile::Ansi256;
+  EXPECT_EQ(m.View(), TwoNameFrame([](std::string_view text, std::string_view number) {
               return "\x1b[38;5;" + std::string(number) + "m" + std::string(text) + "\x1b[0m";
             }));
 
-  loader::UseColourProfile(colour::Profile::Ansi16);
+  m.profile = colour::Profile::Ansi16;
   const std::map<std::string, std::string, std::less<>> basic = {
       {"212", "35"}, {"79", "96"}, {"241", "90"}, {"236", "30"}};
-  EXPECT_EQ(Chooser({"staging", "prod"}, 1).View(), TwoNameFrame([&](std::string_view text, std::string_view number) {
+  EXPECT_EQ(m.View(), TwoNameFrame([&](std::string_view text, std::string_view number) {
               return "\x1b[" + basic.find(number)->second + "m" + std::string(text) + "\x1b[0m";
             }));
 }
@@ -188,8 +187,9 @@ TEST_F(ChooserTest, EmptyListShowsThreeEmptyLinesAboveTheCountdown) {
 }
 
 TEST_F(ChooserTest, FarewellIsPlainAndLogsOnce) {
-  loader::UseColourProfile(colour::Profile::Ansi256);
-  auto [quitting, cmd] = Chooser({"a"}).Update(Rune("q"));
+  host m = Chooser({"a"});
+  m.profile = colour::Profile::Ansi256;
+  auto [quitting, cmd] = m.Update(Rune("q"));
   EXPECT_EQ(quitting.View(), "leaving vrek...");
   EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + testing_support::kLogHeading + "\\[LOG\\] leaving vrek\n$"));
   Chooser({"a"}).View();  // the list view logs nothing
@@ -260,11 +260,9 @@ TEST_F(ChooserTest, ListTallerThanTheTerminalIsWindowedAroundTheSelection) {
   }
   EXPECT_THAT(Rows(m.View()), ::testing::ElementsAre("[ ] db17", "[ ] db18", "[x] db19"));
 
-  // A smaller terminal keeps the selection; one too small still shows it.
+  // A smaller terminal keeps the selection.
   m = m.Update(term::WindowSizeMsg{80, 9}).first;
   EXPECT_THAT(Rows(m.View()), ::testing::ElementsAre("[ ] db18", "[x] db19"));
-  m = m.Update(term::WindowSizeMsg{80, 3}).first;
-  EXPECT_THAT(Rows(m.View()), ::testing::ElementsAre("[x] db19"));
 
   // Room for every row again: drawn whole, exactly as without a window.
   m = m.Update(term::WindowSizeMsg{80, 27}).first;
@@ -272,6 +270,31 @@ TEST_F(ChooserTest, ListTallerThanTheTerminalIsWindowedAroundTheSelection) {
   unknown_size.height = 0;
   EXPECT_EQ(Rows(m.View()).size(), 20u);
   EXPECT_EQ(m.View(), unknown_size.View());
+}
+
+TEST_F(ChooserTest, TerminalShorterThanTheFixedLinesStillShowsTheSelectedRow) {
+  // What the terminal shows of the frame: down to five rows its last rows
+  // hold the selected row; below that the frame starts at it.
+  const std::string help = "j/k, up/down: select \xE2\x80\xA2 enter: choose \xE2\x80\xA2 q, esc: quit";
+  struct Case {
+    int height;
+    std::vector<std::string> last_rows;
+  };
+  const Case cases[] = {
+      {5, {"[x] db1", "", "menu exits in 60 seconds", "", help}},
+      {4, {"[x] db1", "", "menu exits in 60 seconds", ""}},
+      {3, {"[x] db1", "", "menu exits in 60 seconds"}},
+      {1, {"[x] db1"}},
+  };
+  for (const Case& c : cases) {
+    host m = Chooser({"db0", "db1", "db2"}, 1);
+    m = m.Update(term::WindowSizeMsg{80, c.height}).first;
+    EXPECT_EQ(term::FrameLines(m.View(), term::Size{80, c.height}), c.last_rows) << c.height << " rows";
+  }
+  // With no rows at all there is no selected row to keep.
+  host empty = Chooser({});
+  empty = empty.Update(term::WindowSizeMsg{80, 2}).first;
+  EXPECT_EQ(empty.View(), Chooser({}).View());
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ term::Msg KeyOf(const std::string& name) {
 }
 
 ui::example Built() {
-  sys::Result<ui::example> made = ui::newExample();
+  sys::Result<ui::example> made = ui::newExample(colour::Profile::None);
   EXPECT_TRUE(made) << made.error();
   return made ? *std::move(made) : ui::example{};
 }
@@ -119,7 +119,7 @@ ui::example At(int offset) {
 std::string Frame(int offset) {
   std::string out;
   for (int i = offset; i < offset + 20; ++i) out += (i > offset ? "\n" : "") + kSampleLines[static_cast<size_t>(i)];
-  return out + ui::helpView();
+  return out + ui::helpView(colour::Profile::None);
 }
 
 TEST(SampleTest, TheDocumentIsTheMenuOfTheDay) {
@@ -247,15 +247,19 @@ TEST_F(ExampleTest, ShortContentStillTakesTwentyRows) {
   model.viewport.SetContent("one\ntwo");
   auto [next, cmd] = model.Update(KeyOf("pgdown"));
   EXPECT_EQ(next.viewport.offset, 0);
-  EXPECT_EQ(next.View(), "one\ntwo" + std::string(18, '\n') + ui::helpView());
+  EXPECT_EQ(next.View(), "one\ntwo" + std::string(18, '\n') + ui::helpView(colour::Profile::None));
 }
 
 TEST(HelpViewTest, IsPaintedWholeInColour241) {
-  EXPECT_EQ(ui::helpView(), colour::Paint(colour::Current(), kHelp, "241"));
-  // Without a colour terminal (as under the test runner) it is the plain text.
-  if (colour::Current() == colour::Profile::None) {
-    EXPECT_EQ(ui::helpView(), kHelp);
-  }
+  EXPECT_EQ(ui::helpView(colour::Profile::Ansi256), std::string("\x1b[38;5;241m") + kHelp + "\x1b[0m");
+  EXPECT_EQ(ui::helpView(colour::Profile::Ansi16), std::string("\x1b[90m") + kHelp + "\x1b[0m");
+  EXPECT_EQ(ui::helpView(colour::Profile::None), kHelp);
+}
+
+TEST(HelpViewTest, TheFrameIsPaintedForTheScreensProfile) {
+  sys::Result<ui::example> made = ui::newExample(colour::Profile::Ansi256);
+  ASSERT_TRUE(made) << made.error();
+  EXPECT_TRUE(made->View().ends_with(ui::helpView(colour::Profile::Ansi256)));
 }
 
 // The child's standard output goes to a file, and its working directory
@@ -268,7 +272,7 @@ TEST(GraphicUiDeathTest, AStyleThatCannotBeReadEndsTheProcess) {
       {
         int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, STDOUT_FILENO);
-        if (::chdir(dir.path().c_str()) == 0) ui::GraphicUi({"secret", "host", "db", "user"});
+        if (::chdir(dir.path().c_str()) == 0) ui::GraphicUi({"secret", "host", "db", "user"}, colour::Profile::None);
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(ReadFile(out_path), "could not initialise the screen model: read notty: is a directory\n");

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "colour/colour.hpp"
 #include "ui/ui.hpp"
 
 int main(int argc, char** argv) {
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 2;
   }
-  ui::GraphicUi({"secret", "db.example", "sales", "reporter"});
+  ui::GraphicUi({"secret", "db.example", "sales", "reporter"}, colour::Current());
   std::printf("viewer ended\n");
   return 0;
 }

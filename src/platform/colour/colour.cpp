@@ -137,8 +137,34 @@ std::string ForegroundSequence(Profile profile, std::string_view colour) {
   return "38;5;" + std::to_string(number);
 }
 
+namespace {
+
+constexpr std::string_view kReset = "\x1b[0m";
+
+std::string Painted(std::string_view open, std::string_view text) {
+  std::string out;
+  out.reserve(open.size() + text.size() + kReset.size());
+  out.append(open).append(text).append(kReset);
+  return out;
+}
+
+}  // namespace
+
+// Painted straight away, without making a painter: screens paint parts of
+// every frame this way.
+void AppendPainted(std::string& out, Profile profile, std::string_view text, std::string_view colour) {
+  std::string sequence = ForegroundSequence(profile, colour);
+  if (sequence.empty()) {
+    out.append(text);
+    return;
+  }
+  out.append("\x1b[").append(sequence).append("m").append(text).append(kReset);
+}
+
 std::string Paint(Profile profile, std::string_view text, std::string_view colour) {
-  return MakePainter(colour, profile)(text);
+  std::string out;
+  AppendPainted(out, profile, text, colour);
+  return out;
 }
 
 std::string Paint(std::string_view text, std::string_view colour) { return Paint(Current(), text, colour); }
@@ -148,13 +174,7 @@ Painter MakePainter(std::string_view colour, Profile profile) {
   if (sequence.empty()) {
     return [](std::string_view text) { return std::string(text); };
   }
-  std::string open = "\x1b[" + sequence + "m";
-  return [open](std::string_view text) {
-    std::string out;
-    out.reserve(open.size() + text.size() + 4);
-    out.append(open).append(text).append("\x1b[0m");
-    return out;
-  };
+  return [open = "\x1b[" + sequence + "m"](std::string_view text) { return Painted(open, text); };
 }
 
 }  // namespace colour

@@ -29,6 +29,9 @@ std::string ForegroundSequence(Profile profile, std::string_view colour);
 // text unchanged when there is no sequence.
 std::string Paint(Profile profile, std::string_view text, std::string_view colour);
 
+// Appends what Paint returns to `out`, for a caller that builds a frame.
+void AppendPainted(std::string& out, Profile profile, std::string_view text, std::string_view colour);
+
 // Paint under the current profile.
 std::string Paint(std::string_view text, std::string_view colour);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "sys/error.hpp"
@@ -16,6 +17,12 @@
 
 namespace term {
 namespace {
+
+// Input is read only while fewer messages than this are queued, so that a
+// long paste waits in the terminal instead of in memory.
+constexpr std::size_t kQueuedKeysToRead = 4096;
+// How long queued messages are handled before the loop looks for new ones.
+constexpr auto kCollectInterval = std::chrono::milliseconds(1);
 
 std::vector<Loop*>& Runs() {
   static std::vector<Loop*> runs;
@@ -118,8 +125,15 @@ std::optional<std::string> Loop::Run() {
 
   core_.Start(size, LoopCore::Clock::now(), outer_ ? &outer_->core_ : nullptr);
   StartTasks();
+  LoopCore::Time last_collect{};
   while (!core_.Ended()) {
-    Collect();
+    // Messages already queued (a paste read as thousands of keys) are handled
+    // without a poll after each one; a look every millisecond keeps timers,
+    // resizes and frames on time.
+    if (core_.Queued() == 0 || LoopCore::Clock::now() - last_collect >= kCollectInterval) {
+      Collect();
+      last_collect = LoopCore::Clock::now();
+    }
     core_.Step(LoopCore::Clock::now());
     StartTasks();
   }
@@ -139,7 +153,7 @@ void Loop::StartTasks() {
 
 void Loop::Collect() {
   pollfd fds[2] = {{WakeFd(), POLLIN, 0}, {options_.input_fd, POLLIN, 0}};
-  const nfds_t count = core_.InputOpen() ? 2 : 1;
+  const nfds_t count = core_.InputOpen() && core_.Queued() < kQueuedKeysToRead ? 2 : 1;
   if (::poll(fds, count, TimeoutUntil(core_.NextWake())) < 0 && errno != EINTR) {
     core_.Fail("wait for input: " + sys::Reason(errno));
     return;

@@ -51,6 +51,8 @@ class LoopCore {
   // keys already read have been handled.
   void InputFailed(std::string error);
   bool InputOpen() const { return !input_error_; }
+  // The messages waiting for their Step.
+  std::size_t Queued() const { return queue_.size(); }
   void Resize(Size size);
   // The run cannot go on: it ends with `error` at once.
   void Fail(std::string error) { error_ = std::move(error); }

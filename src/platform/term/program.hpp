@@ -53,7 +53,9 @@ class ScreenAdapter final : public AnyScreen {
   explicit ScreenAdapter(M& model) : model_(model) {}
   Cmd Init() override { return model_.Init(); }
   Cmd Update(const Msg& msg) override {
-    auto [next, cmd] = model_.Update(msg);
+    // The old state is not needed again: a screen with an rvalue Update
+    // reuses it instead of copying it.
+    auto [next, cmd] = std::move(model_).Update(msg);
     model_ = std::move(next);
     return cmd;
   }

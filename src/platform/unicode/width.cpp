@@ -20,7 +20,63 @@ int BoundClass(char32_t code) { return utf8proc_get_property(static_cast<utf8pro
 
 bool IsRegionalIndicator(char32_t code) { return code >= 0x1F1E6 && code <= 0x1F1FF; }
 
+bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
+// The start of the code point that ends at `end`, as a forward decoding
+// reads it: a byte that is not part of well-formed UTF-8 stands alone.
+std::size_t CodePointStartBefore(std::string_view text, std::size_t end) {
+  for (std::size_t back = 1; back <= 4 && back <= end; ++back) {
+    const std::size_t at = end - back;
+    if ((Byte(text, at) & 0xC0) != 0x80) return at + Utf8SequenceLength(text, at) == end ? at : end - 1;
+  }
+  return end - 1;
+}
+
+// Whether the break at `at`, a code point start inside the text, is decided
+// by the two characters around it alone. After a regional indicator (pairs),
+// an extender or a joiner (emoji sequences) it depends on what came before.
+bool FixedBoundary(std::string_view text, std::size_t at) {
+  if (at == 0 || at >= text.size()) return true;
+  if (IsPrintableAscii(text[at - 1]) && IsPrintableAscii(text[at])) return true;
+  char32_t before = 0;
+  char32_t after = 0;
+  if (DecodeUtf8(text, CodePointStartBefore(text, at), before) == 0 || DecodeUtf8(text, at, after) == 0) {
+    return true;  // a stray byte stands alone
+  }
+  switch (BoundClass(before)) {
+    case UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR:
+    case UTF8PROC_BOUNDCLASS_EXTEND:
+    case UTF8PROC_BOUNDCLASS_ZWJ:
+      return false;
+    default:
+      break;
+  }
+  utf8proc_int32_t state = 0;
+  return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before), static_cast<utf8proc_int32_t>(after),
+                                          &state);
+}
+
 }  // namespace
+
+std::size_t ClusterStart(std::string_view text, std::size_t end) {
+  if (IsPrintableAscii(text[end - 1]) && (end == 1 || IsPrintableAscii(text[end - 2]))) return end - 1;
+  // Back to a boundary that nothing before it can move, then forward to `end`.
+  std::size_t start = CodePointStartBefore(text, end);
+  while (!FixedBoundary(text, start)) start = CodePointStartBefore(text, start);
+  for (std::size_t next = start + ClusterLength(text, start); next < end; next += ClusterLength(text, next)) {
+    start = next;
+  }
+  return start;
+}
+
+std::size_t FixedBoundaryAfter(std::string_view text, std::size_t at) {
+  while (at < text.size()) {
+    const std::size_t length = Utf8SequenceLength(text, at);
+    at += length == 0 ? 1 : length;
+    if (FixedBoundary(text, at)) break;
+  }
+  return std::min(at, text.size());
+}
 
 std::size_t ClusterLength(std::string_view text, std::size_t at) {
   // Two ASCII characters in a row never join, except CR LF: most text takes

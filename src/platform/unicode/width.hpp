@@ -18,6 +18,17 @@ std::size_t ClusterLength(std::string_view text, std::size_t at);
 // The text split into grapheme clusters.
 std::vector<std::string_view> Graphemes(std::string_view text);
 
+// The start of the cluster that ends at `end` (above 0), a cluster boundary:
+// the step back that ClusterLength takes forward, for walking a long text
+// from a cursor without splitting all of it.
+std::size_t ClusterStart(std::string_view text, std::size_t end);
+
+// The first position after `at`, a cluster boundary, where the break between
+// the characters on either side does not depend on any text before them (the
+// end of the text when there is none). Such a boundary stays where it is
+// whatever is changed before it, so splitting can start again there.
+std::size_t FixedBoundaryAfter(std::string_view text, std::size_t at);
+
 // The columns one cluster takes:
 //   - 2 for East Asian wide and full-width characters, an emoji shown as one
 //     (with U+FE0F after a narrow character too), a flag (a pair of regional

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/desktop.hpp"
 #include "support/keys.hpp"
+#include "unicode/width.hpp"
 
 namespace {
 
@@ -205,6 +207,162 @@ TEST(TextInput, View) {
   };
   for (const ViewCase& c : cases) {
     EXPECT_EQ(c.input.View(), c.want) << c.name;
+  }
+}
+
+// The editing rules worked out on the whole text, the plain way: split it all
+// into characters, edit, split it all again.
+struct WholeText {
+  std::string text;
+  int pos = 0;
+
+  std::vector<std::string_view> Cells() const { return unicode::Graphemes(text); }
+  std::size_t ByteAt(int p) const {
+    std::size_t at = 0;
+    std::vector<std::string_view> cells = Cells();
+    for (int i = 0; i < p; ++i) at += cells[static_cast<std::size_t>(i)].size();
+    return at;
+  }
+  // The cursor goes after the character holding the byte before `end`.
+  void CursorBefore(std::size_t end) {
+    pos = 0;
+    for (std::size_t start = 0; std::string_view cell : Cells()) {
+      if (start >= end) break;
+      start += cell.size();
+      ++pos;
+    }
+  }
+  void Insert(const std::string& piece) {
+    std::size_t at = ByteAt(pos);
+    text.insert(at, piece);
+    CursorBefore(at + piece.size());
+  }
+  void Erase(int from, int to) {
+    std::size_t begin = ByteAt(from);
+    text.erase(begin, ByteAt(to) - begin);
+    CursorBefore(begin);
+  }
+  int Length() const { return static_cast<int>(Cells().size()); }
+};
+
+// Thousands of edits with characters that join, pair up or stand alone: the
+// input, which splits only near each edit, always agrees with the whole split.
+TEST(TextInputLongText, EditsAgreeWithSplittingTheWholeText) {
+  const std::vector<std::string> pieces = {"a",          " ",      "\u0301",     "\u200D", "\U0001F1EB",
+                                           "\U0001F468", "\uFE0F", "\u1100",     "\u1161", "\u11A8",
+                                           "中",         "\u0600", "\U0001F3FD", "z",      "é"};
+  std::mt19937 random(7);
+  TextInput input = Focused("", 0);
+  WholeText whole;
+  for (int step = 0; step < 4000; ++step) {
+    const int what = static_cast<int>(random() % 10);
+    const int length = whole.Length();
+    if (what < 5) {
+      const std::string& piece = pieces[random() % pieces.size()];
+      input = Send(input, Rune(piece));
+      whole.Insert(piece);
+    } else if (what == 5) {
+      input = Send(input, Named(KeyType::Backspace));
+      if (whole.pos > 0) whole.Erase(whole.pos - 1, whole.pos);
+    } else if (what == 6) {
+      input = Send(input, Named(KeyType::Delete));
+      if (whole.pos < length) whole.Erase(whole.pos, whole.pos + 1);
+    } else if (what == 7) {
+      input = Send(input, Named(KeyType::Left));
+      whole.pos = std::max(0, whole.pos - 1);
+    } else if (what == 8) {
+      input = Send(input, Named(KeyType::Right));
+      whole.pos = std::min(length, whole.pos + 1);
+    } else {
+      const int to = static_cast<int>(random() % static_cast<unsigned>(length + 1));
+      input.SetPosition(to);
+      whole.pos = to;
+    }
+    ASSERT_EQ(input.Value(), whole.text) << "step " << step;
+    ASSERT_EQ(input.Length(), whole.Length()) << "step " << step;
+    ASSERT_EQ(input.Position(), whole.pos) << "step " << step;
+    // The cursor cell starts at the character the position counts to.
+    const std::string view = input.View();
+    ASSERT_EQ(view.substr(0, view.find(kRev)), "> " + whole.text.substr(0, whole.ByteAt(whole.pos))) << "step " << step;
+  }
+  input = Send(input, Ctrl('k'));
+  whole.Erase(whole.pos, whole.Length());
+  EXPECT_EQ(input.Length(), whole.Length());
+  input = Send(input, Ctrl('u'));
+  EXPECT_EQ(input.Value(), "");
+  EXPECT_EQ(input.Length(), 0);
+}
+
+// A line on a terminal `width` columns wide, the text `text` typed in and the
+// cursor `left` characters back from its end.
+TextInput Narrow(const std::string& text, int width, int left = 0) {
+  TextInput input = Focused("", 0);
+  input.width = width;
+  for (const term::Key& key : testing_support::Typing(text)) input = Send(input, key);
+  for (int i = 0; i < left; ++i) input = Send(input, Named(KeyType::Left));
+  return input;
+}
+
+TEST(TextInputLongText, LineWiderThanTheTerminalShowsTheTextAroundTheCursor) {
+  struct Case {
+    const char* name;
+    TextInput input;
+    std::string want;
+  };
+  TextInput home = Send(Narrow("abcdefghij", 8), Named(KeyType::Home));
+  TextInput masked = Narrow("abcdefghij", 8, 3);
+  masked.echo = widgets::EchoMode::Masked;
+  TextInput hidden = Narrow("abcdefghij", 8).Update(widgets::BlinkMsg{}).first;
+  TextInput blurred = Narrow("abcdefghij", 8, 4);
+  blurred.Blur();
+  const std::vector<Case> cases = {
+      {"a line that fits is drawn as before", Narrow("abcde", 8), std::string("> abcde") + kRev + " " + kOff},
+      {"typing at the end keeps the cursor at the right edge", Narrow("abcdefghij", 8),
+       std::string("> fghij") + kRev + " " + kOff},
+      {"moving left inside the window does not scroll it", Narrow("abcdefghij", 8, 3),
+       std::string("> fg") + kRev + "h" + kOff + "ij"},
+      {"moving past its left edge scrolls by one", Narrow("abcdefghij", 8, 6),
+       std::string("> ") + kRev + "e" + kOff + "fghij"},
+      {"home shows the start", home, std::string("> ") + kRev + "a" + kOff + "bcdef"},
+      {"wide characters never split", Narrow("中中中中", 7), std::string("> 中中") + kRev + " " + kOff},
+      {"wide characters with the cursor on one", Narrow("中中中中", 7, 3),
+       std::string("> ") + kRev + "中" + kOff + "中"},
+      {"masked, one star per column", masked, std::string("> **") + kRev + "*" + kOff + "**"},
+      {"hidden cursor, the same window", hidden, "> fghij "},
+      {"blurred shows the start, cut at the edge", blurred, "> abcdef"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.input.View(), c.want) << c.name;
+  }
+}
+
+TEST(TextInputLongText, TheCursorStaysOnTheTerminalWhateverTheEdit) {
+  // Every frame fits the width and holds the cursor cell (a wide character
+  // needs four columns: two for the prompt, two for itself).
+  std::mt19937 random(11);
+  const std::vector<term::Key> keys = {Rune("x"),
+                                       Rune("中"),
+                                       Rune("\u0301"),
+                                       Named(KeyType::Left),
+                                       Named(KeyType::Right),
+                                       Named(KeyType::Backspace),
+                                       Named(KeyType::Home),
+                                       Named(KeyType::End),
+                                       Named(KeyType::Left, true),
+                                       Rune(" ")};
+  for (int width : {4, 9, 20}) {
+    TextInput input = Narrow("", width);
+    for (int step = 0; step < 1500; ++step) {
+      input = Send(input, keys[random() % keys.size()]);
+      const std::string view = input.View();
+      const std::size_t rev = view.find(kRev);
+      ASSERT_NE(rev, std::string::npos) << width << " columns, step " << step;
+      std::string shown = view;
+      for (std::string_view mark : {std::string_view(kRev), std::string_view(kOff)}) {
+        shown.erase(shown.find(mark), mark.size());
+      }
+      ASSERT_LE(unicode::DisplayWidth(shown), width) << width << " columns, step " << step << ": " << view;
+    }
   }
 }
 

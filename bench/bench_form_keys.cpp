@@ -1,0 +1,78 @@
+// Cost of one typed character in the entry form, at the end (and in the
+// middle) of a long text in the host-name input, step by step: decoding its byte, the form's Update (as
+// the event loop calls it, on the state it replaces) and the frame's View.
+// Each must cost the same however long the text is.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cmd/form.hpp"
+#include "term/decoder.hpp"
+#include "term/key.hpp"
+#include "term/msg.hpp"
+
+namespace {
+
+constexpr int kWidth = 80;
+
+// The form with `length` characters typed into the host-name input, which
+// has the focus, on a terminal 80 columns wide; the cursor at the end, or in
+// the middle of the text.
+cmd::model FormHolding(int length, bool middle = false) {
+  cmd::model form = cmd::initialModel(colour::Profile::Ansi256);
+  form = std::move(form).Update(term::WindowSizeMsg{kWidth, 24}).first;
+  form = std::move(form).Update(term::KeyMsg{term::Key{term::KeyType::Tab, "", false}}).first;
+  form.hostName.SetValue(std::string(static_cast<std::size_t>(length), 'a'));
+  if (middle) form.hostName.SetPosition(length / 2);
+  return form;
+}
+
+term::Msg Letter() { return term::KeyMsg{term::Key{term::KeyType::Runes, "b", false}}; }
+
+void BM_FormUpdate(benchmark::State& state) {
+  cmd::model form = FormHolding(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto [next, cmd] = std::move(form).Update(Letter());
+    form = std::move(next);
+    benchmark::DoNotOptimize(cmd);
+  }
+}
+BENCHMARK(BM_FormUpdate)->Arg(1000)->Arg(1000000);
+
+// Typing in the middle moves nothing of the text after the cursor.
+void BM_FormUpdateInTheMiddle(benchmark::State& state) {
+  cmd::model form = FormHolding(static_cast<int>(state.range(0)), true);
+  for (auto _ : state) {
+    auto [next, cmd] = std::move(form).Update(Letter());
+    form = std::move(next);
+    benchmark::DoNotOptimize(cmd);
+  }
+}
+BENCHMARK(BM_FormUpdateInTheMiddle)->Arg(1000)->Arg(1000000);
+
+void BM_FormView(benchmark::State& state) {
+  const cmd::model form = FormHolding(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string frame = form.View();
+    benchmark::DoNotOptimize(frame);
+  }
+}
+BENCHMARK(BM_FormView)->Arg(1000)->Arg(1000000);
+
+void BM_DecodeTyping(benchmark::State& state) {
+  const std::string bytes(4096, 'a');
+  term::KeyDecoder decoder;
+  for (auto _ : state) {
+    std::vector<term::Key> keys = decoder.Feed(bytes);
+    benchmark::DoNotOptimize(keys);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_DecodeTyping);
+
+}  // namespace
+
+BENCHMARK_MAIN();
