@@ -1,6 +1,5 @@
 #include "cmd/add.hpp"
 
-#include <optional>
 #include <string>
 
 #include "cmd/form.hpp"
@@ -12,8 +11,8 @@ namespace cmd {
 
 int AddAction() {
   model form = initialModel(colour::Current());
-  if (std::optional<std::string> error = term::Run(form)) {
-    sys::WriteStdout("could not start program: " + *error + "\n");
+  if (sys::Status run = term::Run(form); !run) {
+    sys::WriteStdout("could not start program: " + run.error() + "\n");
     return 1;
   }
   return 0;

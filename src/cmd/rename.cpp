@@ -1,7 +1,5 @@
 #include "cmd/rename.hpp"
 
-#include <optional>
-
 #include "cmd/host_name.hpp"
 #include "cmd/to_file.hpp"
 #include "sys/error.hpp"
@@ -89,9 +87,7 @@ std::string rename::View() const {
 
 void cfgRename(const data::HostDetails& c, colour::Profile profile) {
   rename state = newRename(c, profile);
-  if (std::optional<std::string> error = term::Run(state)) {
-    sys::Fatal(*error);
-  }
+  if (sys::Status run = term::Run(state); !run) sys::Fatal(run.error());
 }
 
 // The name was found free when it was confirmed; another writer may take it

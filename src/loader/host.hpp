@@ -26,8 +26,11 @@ struct host {
 
   // Starts the countdown.
   term::Cmd Init() const;
-  // Quit keys end the chooser; everything else goes to the list.
-  std::pair<host, term::Cmd> Update(const term::Msg& msg) const;
+  // Quit keys end the chooser; everything else goes to the list. The rvalue
+  // form, which the event loop uses, moves the names on instead of copying a
+  // long listing for every key.
+  std::pair<host, term::Cmd> Update(const term::Msg& msg) const&;
+  std::pair<host, term::Cmd> Update(const term::Msg& msg) &&;
   // The list, or the farewell once Quitting is set (drawing it logs a line).
   std::string View() const;
 };

@@ -65,16 +65,17 @@ term::Cmd tick() {
 
 term::Cmd host::Init() const { return tick(); }
 
-std::pair<host, term::Cmd> host::Update(const term::Msg& msg) const {
+std::pair<host, term::Cmd> host::Update(const term::Msg& msg) const& { return host(*this).Update(msg); }
+
+std::pair<host, term::Cmd> host::Update(const term::Msg& msg) && {
   if (const term::Key* key = term::AsKey(msg)) {
     const std::string name = term::KeyName(*key);
     if (name == "q" || name == "esc" || name == "ctrl+c") {
-      host next = *this;
-      next.Quitting = true;
-      return {std::move(next), term::Quit()};
+      Quitting = true;
+      return {std::move(*this), term::Quit()};
     }
   }
-  return choicesUpdate(msg, *this);
+  return choicesUpdate(msg, std::move(*this));
 }
 
 std::string host::View() const {
@@ -194,7 +195,7 @@ void Loader(std::vector<std::string> names, std::string title, std::string file,
   if (const sys::Result<term::Size> size = term::TerminalSize(STDOUT_FILENO)) {
     state.height = size->height;
   }
-  if (term::Run(state)) {
+  if (!term::Run(state)) {
     logger::Logger("[ERROR] tea error occured");
     sys::Exit(1);
   }

@@ -77,8 +77,8 @@ void GraphicUi(const data::HostDetails&, colour::Profile colours) {
     sys::Exit(1);
   }
   example model = *std::move(made);
-  if (std::optional<std::string> error = term::Run(model)) {
-    term::Print("Bummer, there's been an error: " + *error + "\n");
+  if (sys::Status run = term::Run(model); !run) {
+    term::Print("Bummer, there's been an error: " + run.error() + "\n");
     sys::Exit(1);
   }
 }

@@ -112,9 +112,9 @@ void Loop::Finish() {
   if (outer_ == nullptr) RemoveSignalHandlers();
 }
 
-std::optional<std::string> Loop::Run() {
+sys::Status Loop::Run() {
   Size size;
-  if (sys::Status prepared = Prepare(&size); !prepared) return prepared.error();
+  if (sys::Status prepared = Prepare(&size); !prepared) return prepared;
   struct FinishOnUnwind {
     Loop* loop;
     bool armed = true;
@@ -142,9 +142,10 @@ std::optional<std::string> Loop::Run() {
   Finish();
   if (core_.failure()) {
     Emit("caught a failure, restoring the terminal: " + OneLine(*core_.failure()) + "\n");
-    return std::nullopt;
+    return {};
   }
-  return core_.error();
+  if (core_.error()) return sys::Error{*core_.error()};
+  return {};
 }
 
 void Loop::StartTasks() {

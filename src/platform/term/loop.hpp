@@ -28,7 +28,7 @@ class Loop final : private FrameOwner {
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
 
-  std::optional<std::string> Run();
+  sys::Status Run();
 
   // The innermost active run, or null outside every run.
   static Loop* Innermost();

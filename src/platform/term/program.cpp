@@ -5,7 +5,7 @@
 
 namespace term {
 
-std::optional<std::string> RunScreen(AnyScreen& screen, const RunOptions& options) {
+sys::Status RunScreen(AnyScreen& screen, const RunOptions& options) {
   Loop loop(screen, options);
   return loop.Run();
 }

@@ -3,10 +3,10 @@
 
 #include <unistd.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "sys/result.hpp"
 #include "term/screen.hpp"
 
 namespace term {
@@ -28,18 +28,16 @@ class AnyScreen {
   virtual std::string View() = 0;
 };
 
-// Runs the loop until a quit command; returns the error text when the run
-// fails (the terminal mode cannot be set, the size cannot be read, input
-// cannot be read or decoded). The end of the input counts as input that
-// cannot be read ("read input: end of file"): keys read before it are handled
-// first, so a quit key among them still ends the run normally. Input that is
-// not a terminal (a pipe) is read as it comes, with no mode change.
+// Runs the loop until a quit command; returns the error when the run fails (the terminal mode cannot be set, the size
+// cannot be read, input cannot be read or decoded). The end of the input counts as input that cannot be read ("read
+// input: end of file"): keys read before it are handled first, so a quit key among them still ends the run normally.
+// Input that is not a terminal (a pipe) is read as it comes, with no mode change.
 //
 // Called from inside a running screen's Update, the run is nested: the outer
 // run is suspended below its last frame, keys it had read but not handled go
 // to the nested run, and the outer run gets the keyboard and its mode back
 // when the nested one ends.
-std::optional<std::string> RunScreen(AnyScreen& screen, const RunOptions& options);
+sys::Status RunScreen(AnyScreen& screen, const RunOptions& options);
 
 // Writes `text` (a notice such as "duplicate config name\n") to the output of
 // the innermost running run, below its last frame, which stays on the
@@ -67,7 +65,7 @@ class ScreenAdapter final : public AnyScreen {
 
 // Runs `model` to its end; on return `model` holds the final state.
 template <ScreenModel M>
-std::optional<std::string> Run(M& model, const RunOptions& options = {}) {
+sys::Status Run(M& model, const RunOptions& options = {}) {
   ScreenAdapter<M> adapter(model);
   return RunScreen(adapter, options);
 }

@@ -98,7 +98,7 @@ struct Probe {
     }
     if (name == "n") {
       Inner inner;
-      if (auto error = term::Run(inner)) std::printf("inner error: %s\n", error->c_str());
+      if (sys::Status run = term::Run(inner); !run) std::printf("inner error: %s\n", run.error().c_str());
       next.keys += "(inner done:" + inner.keys + ")";
     }
     return {next, term::None()};
@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
   std::printf("probe pid=%d\n", static_cast<int>(getpid()));
   std::fflush(stdout);
   Probe probe;
-  if (auto error = term::Run(probe, options)) {
-    std::printf("run error: %s\n", error->c_str());
+  if (sys::Status run = term::Run(probe, options); !run) {
+    std::printf("run error: %s\n", run.error().c_str());
     return 1;
   }
   std::printf("run ended: %s\nviews=%d\n", probe.keys.c_str(), g_views);
