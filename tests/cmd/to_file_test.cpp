@@ -19,6 +19,7 @@
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
 #include "sys/fs.hpp"
+#include "sys/process_start.hpp"
 #include "term/signals.hpp"
 
 namespace {
@@ -136,7 +137,9 @@ TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile)
   const data::HostDetails big{std::string(100000, 's'), "db1", "sales", "ann"};
   EXPECT_EXIT(
       {
-        // Room for the log lines, not for the document.
+        // Started as vrek starts, so the write fails rather than the signal
+        // killing the process; room for the log lines, not for the document.
+        ASSERT_TRUE(sys::PrepareProcess());
         rlimit limit;
         limit.rlim_cur = limit.rlim_max = 4096;
         ::setrlimit(RLIMIT_FSIZE, &limit);

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,24 +63,6 @@ std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
-
-// Ignores SIGXFSZ for one scope, so that a write past the file-size limit
-// fails with EFBIG and can be cleaned up, instead of killing the process.
-class IgnoreFileSizeSignal {
- public:
-  IgnoreFileSizeSignal() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &old_);
-  }
-  ~IgnoreFileSizeSignal() { ::sigaction(SIGXFSZ, &old_, nullptr); }
-  IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
-  IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
-
- private:
-  struct sigaction old_ {};
-};
 
 bool IsDirectory(const std::string& path) {
   struct stat st {};
@@ -272,7 +253,8 @@ Status AtomicFile::Fail(std::string_view op, int errnum) {
 
 Status AtomicFile::Write(std::string_view bytes) {
   if (fd_ < 0) return PathFailure("write", path_, EBADF);
-  IgnoreFileSizeSignal no_sigxfsz;
+  // A write past the file-size limit fails with EFBIG (the process ignores
+  // SIGXFSZ from its start), so the new content is thrown away cleanly.
   if (!WriteAll(fd_, bytes)) return Fail("write", errno);
   return {};
 }
