@@ -58,6 +58,24 @@ std::string TemporaryName() {
   return name;
 }
 
+// Makes an entry under a fresh hidden name in `dir_fd` with `make(name)`,
+// which returns whether it succeeded and leaves errno set when not; a name
+// someone else holds (EEXIST) is tried again under another. The name is known
+// to the signal handlers before the entry exists, so that no moment is left in
+// which it is there and they don't know it. The name, or the failing errno.
+template <typename Make>
+Result<std::string> UnderHiddenName(int dir_fd, Make make) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = TemporaryName();
+    ExpectTemporary(dir_fd, name);
+    if (make(name)) return name;
+    const int error = errno;
+    ForgetTemporary();
+    if (error != EEXIST) return Error{Reason(error), error};
+  }
+  return Error{Reason(EEXIST), EEXIST};
+}
+
 // The directory part of `path` with its slash; empty for a bare file name.
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -201,20 +219,13 @@ Result<AtomicFile> AtomicFile::Create(const std::string& path, Existing existing
     if (file.fd_ >= 0) return file;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return PathFailure("open", path, errno);
   }
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string name = TemporaryName();
-    // Known to the signal handlers before it exists, so that no moment is
-    // left in which the file is there and they don't know it.
-    ExpectTemporary(file.dir_fd_, name);
+  Result<std::string> named = UnderHiddenName(file.dir_fd_, [&](const std::string& name) {
     file.fd_ = ::openat(file.dir_fd_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (file.fd_ >= 0) {
-      file.temp_ = std::move(name);
-      return file;
-    }
-    ForgetTemporary();
-    if (errno != EEXIST) break;
-  }
-  return PathFailure("open", path, errno);
+    return file.fd_ >= 0;
+  });
+  if (!named) return PathFailure("open", path, named.error_code());
+  file.temp_ = *std::move(named);
+  return file;
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
@@ -288,16 +299,11 @@ Status AtomicFile::Link() {
     }
     // No link can replace a file, so the content gets a hidden name first,
     // for the one rename below.
-    for (int attempt = 0;; ++attempt) {
-      std::string hidden = TemporaryName();
-      ExpectTemporary(dir_fd_, hidden);
-      if (::linkat(AT_FDCWD, self.c_str(), dir_fd_, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        temp_ = std::move(hidden);
-        break;
-      }
-      ForgetTemporary();
-      if (errno != EEXIST || attempt + 1 == kNameAttempts) return Fail("link", errno);
-    }
+    Result<std::string> hidden = UnderHiddenName(dir_fd_, [&](const std::string& name) {
+      return ::linkat(AT_FDCWD, self.c_str(), dir_fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    });
+    if (!hidden) return Fail("link", hidden.error_code());
+    temp_ = *std::move(hidden);
   }
   if (::close(std::exchange(fd_, -1)) != 0) return Fail("close", errno);
   if (replaces_) {
