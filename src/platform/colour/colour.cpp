@@ -167,8 +167,6 @@ std::string Paint(Profile profile, std::string_view text, std::string_view colou
   return out;
 }
 
-std::string Paint(std::string_view text, std::string_view colour) { return Paint(Current(), text, colour); }
-
 Painter MakePainter(std::string_view colour, Profile profile) {
   std::string sequence = ForegroundSequence(profile, colour);
   if (sequence.empty()) {

@@ -32,11 +32,8 @@ std::string Paint(Profile profile, std::string_view text, std::string_view colou
 // Appends what Paint returns to `out`, for a caller that builds a frame.
 void AppendPainted(std::string& out, Profile profile, std::string_view text, std::string_view colour);
 
-// Paint under the current profile.
-std::string Paint(std::string_view text, std::string_view colour);
-
 // A painter for one colour; its sequence is worked out once, when it is made.
 using Painter = std::function<std::string(std::string_view)>;
-Painter MakePainter(std::string_view colour, Profile profile = Current());
+Painter MakePainter(std::string_view colour, Profile profile);
 
 }  // namespace colour
