@@ -105,12 +105,8 @@ void ScreenModel::Escape(std::string_view sequence) {
       row_ = std::min(height_ - 1, row_ + n);
       column_ = column;
       break;
-    case 'C':
-      column_ = std::min(width_ - 1, column + n);
-      break;
-    case 'D':
-      column_ = std::max(0, column - n);
-      break;
+    case 'C': column_ = std::min(width_ - 1, column + n); break;
+    case 'D': column_ = std::max(0, column - n); break;
     case 'K':
       if (params.empty() || params == "0") Blank(row_, column, width_);
       break;
@@ -120,8 +116,7 @@ void ScreenModel::Escape(std::string_view sequence) {
         for (int row = row_ + 1; row < height_; ++row) Blank(row, 0, width_);
       }
       break;
-    default:
-      break;  // colours and the rest change no cell
+    default: break;  // colours and the rest change no cell
   }
 }
 

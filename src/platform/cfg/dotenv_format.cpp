@@ -90,24 +90,14 @@ class Parser {
         continue;
       }
       switch (char next = in_[++pos_]) {
-        case 'n':
-          value += '\n';
-          break;
-        case 'r':
-          value += '\r';
-          break;
-        case 't':
-          value += '\t';
-          break;
+        case 'n': value += '\n'; break;
+        case 'r': value += '\r'; break;
+        case 't': value += '\t'; break;
         case '"':
         case '\\':
         case '$':
-        case '\'':
-          value += next;
-          break;
-        default:
-          value += '\\';
-          value += next;
+        case '\'': value += next; break;
+        default: value += '\\'; value += next;
       }
     }
     return std::nullopt;  // no closing quote

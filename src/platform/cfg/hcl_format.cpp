@@ -230,21 +230,11 @@ class Parser {
     char c = in_[pos_ + 1];
     pos_ += 2;
     switch (c) {
-      case 'n':
-        out += '\n';
-        return;
-      case 'r':
-        out += '\r';
-        return;
-      case 't':
-        out += '\t';
-        return;
-      case '"':
-        out += '"';
-        return;
-      case '\\':
-        out += '\\';
-        return;
+      case 'n': out += '\n'; return;
+      case 'r': out += '\r'; return;
+      case 't': out += '\t'; return;
+      case '"': out += '"'; return;
+      case '\\': out += '\\'; return;
       case 'u':
       case 'U': {
         std::size_t length = c == 'u' ? 4 : 8;
@@ -254,8 +244,7 @@ class Parser {
         unicode::AppendUtf8(out, static_cast<char32_t>(value));
         return;
       }
-      default:
-        throw Fail{};
+      default: throw Fail{};
     }
   }
 

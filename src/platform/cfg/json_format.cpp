@@ -22,15 +22,12 @@ Table ConvertObject(const json::Value& object, int depth) {
 
 Node Convert(const json::Value& value, int depth) {
   switch (value.kind) {
-    case json::Kind::String:
-      return Node::Text(value.text);
-    case json::Kind::Bool:
-      return Node::Text(value.boolean ? "true" : "false");
+    case json::Kind::String: return Node::Text(value.text);
+    case json::Kind::Bool: return Node::Text(value.boolean ? "true" : "false");
     case json::Kind::Number:
       if (auto integer = value.Integer()) return Node::Text(IntegerText(*integer));
       return Node::Text(FloatText(value.Number()));
-    case json::Kind::Object:
-      return Node::Nested(ConvertObject(value, depth));
+    case json::Kind::Object: return Node::Nested(ConvertObject(value, depth));
     default:  // null, arrays
       return Node::Other();
   }

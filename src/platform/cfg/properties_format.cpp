@@ -58,20 +58,11 @@ bool Unescape(std::string_view raw, std::string& out) {
     if (c != 'u') {
       flush_high();
       switch (c) {
-        case 't':
-          out += '\t';
-          break;
-        case 'n':
-          out += '\n';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        default:
-          out += c;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 'f': out += '\f'; break;
+        default: out += c;
       }
       continue;
     }

@@ -117,8 +117,7 @@ class Converter {
         // A quoted scalar ("!") or one tagged as a string is text as written.
         if (node.Tag() == "!" || node.Tag() == "tag:yaml.org,2002:str") return Node::Text(node.Scalar());
         return ResolvePlain(node.Scalar());
-      case YAML::NodeType::Map:
-        return Node::Nested(Map(node, depth + 1));
+      case YAML::NodeType::Map: return Node::Nested(Map(node, depth + 1));
       default:  // null, sequences
         return Node::Other();
     }

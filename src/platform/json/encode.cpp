@@ -31,26 +31,14 @@ std::string EncodeString(std::string_view text) {
       continue;
     }
     switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
       case '<':
       case '>':
-      case '&':
-        sys::AppendHexEscape(out, "\\u", c, 4);
-        break;
+      case '&': sys::AppendHexEscape(out, "\\u", c, 4); break;
       default:
         if (c < 0x20) {
           sys::AppendHexEscape(out, "\\u", c, 4);

@@ -69,22 +69,14 @@ class Parser {
         opened_ = true;
         return true;
       }
-      case '"':
-        out = Value(Kind::String);
-        return ParseString(out.text);
+      case '"': out = Value(Kind::String); return ParseString(out.text);
       case 't':
         out = Value(Kind::Bool);
         out.boolean = true;
         return EatWord("true");
-      case 'f':
-        out = Value(Kind::Bool);
-        return EatWord("false");
-      case 'n':
-        out = Value(Kind::Null);
-        return EatWord("null");
-      default:
-        out = Value(Kind::Number);
-        return ParseNumber(out.text);
+      case 'f': out = Value(Kind::Bool); return EatWord("false");
+      case 'n': out = Value(Kind::Null); return EatWord("null");
+      default: out = Value(Kind::Number); return ParseNumber(out.text);
     }
   }
 
@@ -150,34 +142,16 @@ class Parser {
     if (pos_ >= in_.size()) return false;
     const char c = in_[pos_++];
     switch (c) {
-      case '"':
-        out += '"';
-        return true;
-      case '\\':
-        out += '\\';
-        return true;
-      case '/':
-        out += '/';
-        return true;
-      case 'b':
-        out += '\b';
-        return true;
-      case 'f':
-        out += '\f';
-        return true;
-      case 'n':
-        out += '\n';
-        return true;
-      case 'r':
-        out += '\r';
-        return true;
-      case 't':
-        out += '\t';
-        return true;
-      case 'u':
-        break;
-      default:
-        return false;
+      case '"': out += '"'; return true;
+      case '\\': out += '\\'; return true;
+      case '/': out += '/'; return true;
+      case 'b': out += '\b'; return true;
+      case 'f': out += '\f'; return true;
+      case 'n': out += '\n'; return true;
+      case 'r': out += '\r'; return true;
+      case 't': out += '\t'; return true;
+      case 'u': break;
+      default: return false;
     }
     std::uint32_t unit = 0;
     if (!ParseHex4(unit)) return false;

@@ -26,12 +26,9 @@ constexpr std::string_view kRule = "\u2500";        // ─
 
 Align AlignOf(uint8_t mark) {
   switch (mark) {
-    case 'c':
-      return Align::Center;
-    case 'r':
-      return Align::Right;
-    default:
-      return Align::Left;
+    case 'c': return Align::Center;
+    case 'r': return Align::Right;
+    default: return Align::Left;
   }
 }
 
@@ -103,12 +100,10 @@ class Writer {
     switch (cmark_node_get_type(node)) {
       case CMARK_NODE_BLOCK_QUOTE:
         return Contained(node, width, depth, std::string(kQuoteMark), std::string(kQuoteMark), true);
-      case CMARK_NODE_LIST:
-        return List(node, width, depth);
+      case CMARK_NODE_LIST: return List(node, width, depth);
       case CMARK_NODE_ITEM:  // only inside a list, handled there
         return Blocks(node, width, depth, true);
-      default:
-        return Leaf(node, width);
+      default: return Leaf(node, width);
     }
   }
 
@@ -126,8 +121,7 @@ class Writer {
   // Blocks without containers of their own; anything else gives its blocks.
   void Leaf(cmark_node* node, int width) {
     switch (cmark_node_get_type(node)) {
-      case CMARK_NODE_PARAGRAPH:
-        return Wrapped(InlineText(node), width);
+      case CMARK_NODE_PARAGRAPH: return Wrapped(InlineText(node), width);
       case CMARK_NODE_HEADING: {
         std::string marks(static_cast<std::size_t>(cmark_node_get_heading_level(node)), '#');
         return Wrapped(marks + " " + InlineText(node), width);
@@ -139,8 +133,7 @@ class Writer {
         if (indent) levels_.pop_back();
         return;
       }
-      case CMARK_NODE_HTML_BLOCK:
-        return Preformatted(cmark_node_get_literal(node), width);
+      case CMARK_NODE_HTML_BLOCK: return Preformatted(cmark_node_get_literal(node), width);
       case CMARK_NODE_THEMATIC_BREAK: {
         std::string rule;
         for (int i = 0; i < width; ++i) rule += kRule;
@@ -192,10 +185,8 @@ class Writer {
       case CMARK_NODE_HEADING:
       case CMARK_NODE_CODE_BLOCK:
       case CMARK_NODE_HTML_BLOCK:
-      case CMARK_NODE_THEMATIC_BREAK:
-        return true;
-      default:
-        return IsExtension(node, "table");
+      case CMARK_NODE_THEMATIC_BREAK: return true;
+      default: return IsExtension(node, "table");
     }
   }
 

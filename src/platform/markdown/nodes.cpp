@@ -51,18 +51,10 @@ class InlineWriter {
     switch (cmark_node_get_type(node)) {
       case CMARK_NODE_TEXT:
       case CMARK_NODE_CODE:
-      case CMARK_NODE_HTML_INLINE:
-        AppendLiteral(out_, node);
-        break;
-      case CMARK_NODE_SOFTBREAK:
-        out_.push_back(' ');
-        break;
-      case CMARK_NODE_LINEBREAK:
-        out_.push_back('\n');
-        break;
-      case CMARK_NODE_LINK:
-        starts_.push_back(out_.size());
-        break;
+      case CMARK_NODE_HTML_INLINE: AppendLiteral(out_, node); break;
+      case CMARK_NODE_SOFTBREAK: out_.push_back(' '); break;
+      case CMARK_NODE_LINEBREAK: out_.push_back('\n'); break;
+      case CMARK_NODE_LINK: starts_.push_back(out_.size()); break;
       case CMARK_NODE_IMAGE:
         starts_.push_back(out_.size());
         out_ += kImageOpen;
@@ -100,8 +92,7 @@ class InlineWriter {
       case CMARK_NODE_CODE:
       case CMARK_NODE_HTML_INLINE:
       case CMARK_NODE_SOFTBREAK:
-      case CMARK_NODE_LINEBREAK:
-        break;
+      case CMARK_NODE_LINEBREAK: break;
       default:
         if (IsExtension(node, "strikethrough")) out_ += "~~";
         break;

@@ -75,39 +75,25 @@ Parsed Interpret(std::string_view body, char final, size_t used) {
   }
   bool alt = AltModifier(params);
   switch (final) {
-    case 'A':
-      return MakeKey(KeyType::Up, used, alt);
-    case 'B':
-      return MakeKey(KeyType::Down, used, alt);
-    case 'C':
-      return MakeKey(KeyType::Right, used, alt);
-    case 'D':
-      return MakeKey(KeyType::Left, used, alt);
-    case 'H':
-      return MakeKey(KeyType::Home, used, alt);
-    case 'F':
-      return MakeKey(KeyType::End, used, alt);
-    case 'Z':
-      return MakeKey(KeyType::ShiftTab, used, alt);
+    case 'A': return MakeKey(KeyType::Up, used, alt);
+    case 'B': return MakeKey(KeyType::Down, used, alt);
+    case 'C': return MakeKey(KeyType::Right, used, alt);
+    case 'D': return MakeKey(KeyType::Left, used, alt);
+    case 'H': return MakeKey(KeyType::Home, used, alt);
+    case 'F': return MakeKey(KeyType::End, used, alt);
+    case 'Z': return MakeKey(KeyType::ShiftTab, used, alt);
     case '~':
       switch (params[0]) {
         case 1:
-        case 7:
-          return MakeKey(KeyType::Home, used, alt);
+        case 7: return MakeKey(KeyType::Home, used, alt);
         case 4:
-        case 8:
-          return MakeKey(KeyType::End, used, alt);
-        case 3:
-          return MakeKey(KeyType::Delete, used, alt);
-        case 5:
-          return MakeKey(KeyType::PgUp, used, alt);
-        case 6:
-          return MakeKey(KeyType::PgDown, used, alt);
-        default:
-          return Skip(used);  // insert, function keys, paste markers
+        case 8: return MakeKey(KeyType::End, used, alt);
+        case 3: return MakeKey(KeyType::Delete, used, alt);
+        case 5: return MakeKey(KeyType::PgUp, used, alt);
+        case 6: return MakeKey(KeyType::PgDown, used, alt);
+        default: return Skip(used);  // insert, function keys, paste markers
       }
-    default:
-      return Skip(used);
+    default: return Skip(used);
   }
 }
 
@@ -151,14 +137,11 @@ Parsed ParseEscape(std::string_view in, bool at_end) {
       inner.key.alt = true;
       inner.used += 1;
       return inner;
-    case Step::kSkip:
-      inner.used += 1;
-      return inner;
+    case Step::kSkip: inner.used += 1; return inner;
     case Step::kMore:
       // Only a character split inside its UTF-8 bytes is left waiting here.
       return at_end ? MakeKey(KeyType::Esc, 1) : inner;
-    case Step::kInvalid:
-      return inner;
+    case Step::kInvalid: return inner;
   }
   return inner;
 }

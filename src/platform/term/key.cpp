@@ -7,38 +7,22 @@ namespace {
 std::string KindName(KeyType type) {
   int code = static_cast<int>(type);
   switch (type) {
-    case KeyType::Tab:
-      return "tab";
-    case KeyType::Enter:
-      return "enter";
-    case KeyType::Esc:
-      return "esc";
-    case KeyType::Backspace:
-      return "backspace";
-    case KeyType::Runes:
-      return "runes";
-    case KeyType::Up:
-      return "up";
-    case KeyType::Down:
-      return "down";
-    case KeyType::Right:
-      return "right";
-    case KeyType::Left:
-      return "left";
-    case KeyType::ShiftTab:
-      return "shift+tab";
-    case KeyType::Home:
-      return "home";
-    case KeyType::End:
-      return "end";
-    case KeyType::PgUp:
-      return "pgup";
-    case KeyType::PgDown:
-      return "pgdown";
-    case KeyType::Delete:
-      return "";
-    default:
-      break;
+    case KeyType::Tab: return "tab";
+    case KeyType::Enter: return "enter";
+    case KeyType::Esc: return "esc";
+    case KeyType::Backspace: return "backspace";
+    case KeyType::Runes: return "runes";
+    case KeyType::Up: return "up";
+    case KeyType::Down: return "down";
+    case KeyType::Right: return "right";
+    case KeyType::Left: return "left";
+    case KeyType::ShiftTab: return "shift+tab";
+    case KeyType::Home: return "home";
+    case KeyType::End: return "end";
+    case KeyType::PgUp: return "pgup";
+    case KeyType::PgDown: return "pgdown";
+    case KeyType::Delete: return "";
+    default: break;
   }
   if (code >= 0 && code < 32) {
     // 0 is "@", 1..26 the letters, 28..31 "\\", "]", "^", "_".

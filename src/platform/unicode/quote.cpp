@@ -35,10 +35,8 @@ bool IsPrintable(char32_t code) {
     case UTF8PROC_CATEGORY_SM:
     case UTF8PROC_CATEGORY_SC:
     case UTF8PROC_CATEGORY_SK:
-    case UTF8PROC_CATEGORY_SO:
-      return true;
-    default:
-      return false;
+    case UTF8PROC_CATEGORY_SO: return true;
+    default: return false;
   }
 }
 
@@ -55,29 +53,14 @@ void AppendCharacter(std::string& out, char32_t code, std::string_view raw, char
     return;
   }
   switch (code) {
-    case '\a':
-      out += "\\a";
-      return;
-    case '\b':
-      out += "\\b";
-      return;
-    case '\f':
-      out += "\\f";
-      return;
-    case '\n':
-      out += "\\n";
-      return;
-    case '\r':
-      out += "\\r";
-      return;
-    case '\t':
-      out += "\\t";
-      return;
-    case '\v':
-      out += "\\v";
-      return;
-    default:
-      break;
+    case '\a': out += "\\a"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\v': out += "\\v"; return;
+    default: break;
   }
   if (code < 0x20 || code == 0x7F) {
     sys::AppendHexEscape(out, "\\x", code, 2);

@@ -46,10 +46,8 @@ bool FixedBoundary(std::string_view text, std::size_t at) {
   switch (BoundClass(before)) {
     case UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR:
     case UTF8PROC_BOUNDCLASS_EXTEND:
-    case UTF8PROC_BOUNDCLASS_ZWJ:
-      return false;
-    default:
-      break;
+    case UTF8PROC_BOUNDCLASS_ZWJ: return false;
+    default: break;
   }
   utf8proc_int32_t state = 0;
   return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before), static_cast<utf8proc_int32_t>(after),

@@ -265,25 +265,16 @@ term::Cmd TextInput::HandleKey(const term::Key& key) {
       }
       break;
     case Kind(KeyType::Home):
-    case Ctrl('a'):
-      SetPosition(0);
-      break;
+    case Ctrl('a'): SetPosition(0); break;
     case Kind(KeyType::End):
-    case Ctrl('e'):
-      SetPosition(length_);
-      break;
+    case Ctrl('e'): SetPosition(length_); break;
     case Kind(KeyType::Delete):
     case Ctrl('d'):
       if (pos_ < length_) Splice(at_, at_ + unicode::ClusterLength(After(), 0), 1, pos_, "");
       break;
-    case Ctrl('k'):
-      Splice(at_, Size(), length_ - pos_, pos_, "");
-      break;
-    case Ctrl('u'):
-      Splice(0, at_, pos_, 0, "");
-      break;
-    case Ctrl('v'):
-      return PasteCmd(id_);
+    case Ctrl('k'): Splice(at_, Size(), length_ - pos_, pos_, ""); break;
+    case Ctrl('u'): Splice(0, at_, pos_, 0, ""); break;
+    case Ctrl('v'): return PasteCmd(id_);
     default:
       cursor_shown_ = shown;  // not an editing key
       break;

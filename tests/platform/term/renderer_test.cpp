@@ -239,9 +239,7 @@ TEST(Renderer, EveryRoadLeavesTheScreenShowingTheFrame) {
       case 0:
         names = 1 + static_cast<int>(random() % 7);  // the frame fits the screen
         break;
-      case 1:
-        seconds = seconds == 0 ? 60 : seconds - 1;
-        break;
+      case 1: seconds = seconds == 0 ? 60 : seconds - 1; break;
       case 2:
         // A notice below the frame; the next frame is drawn afresh under it.
         t.Leave();
@@ -250,9 +248,7 @@ TEST(Renderer, EveryRoadLeavesTheScreenShowingTheFrame) {
         top = t.screen().cursor_row();
         scrolled = t.screen().scrolled();
         break;
-      default:
-        selected = static_cast<int>(random() % 8);
-        break;
+      default: selected = static_cast<int>(random() % 8); break;
     }
     std::string frame = "title\n";
     for (int i = 0; i < names; ++i) {
