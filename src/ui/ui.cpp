@@ -61,9 +61,9 @@ sys::Result<example> newExample(colour::Profile profile) {
   model.viewport.width = kWidth;
   model.viewport.height = kHeight;
   sys::Result<markdown::Renderer> renderer = markdown::Renderer::Make(markdown::kPlainStyle);
-  if (!renderer) return sys::Error{renderer.error()};
+  if (!renderer) return renderer.failure();
   sys::Result<std::string> text = renderer->Render(kSampleDocument);
-  if (!text) return sys::Error{text.error()};
+  if (!text) return text.failure();
   model.viewport.SetContent(*text);
   return model;
 }

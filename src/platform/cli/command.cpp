@@ -198,14 +198,14 @@ sys::Result<int> Command::Execute(const std::vector<std::string>& args, const St
   if (!found) {
     io.err("Error: " + found.error() + "\n");
     io.err("Run '" + Path() + " --help' for usage.\n");
-    return sys::Error{found.error()};
+    return found.failure();
   }
   Command& command = *found->command;
   std::vector<std::string> positional;
   if (const sys::Status parsed = command.AllFlags().Parse(found->args, positional); !parsed) {
     io.err("Error: " + parsed.error() + "\n");
     io.err(command.UsageText() + "\n");
-    return sys::Error{parsed.error()};
+    return parsed.failure();
   }
   if (command.help_ || !command.Runnable()) {
     io.out(command.HelpText());

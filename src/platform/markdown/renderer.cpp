@@ -25,7 +25,7 @@ struct NodeDeleter {
 
 sys::Result<Renderer> Renderer::Make(std::string_view style_name) {
   sys::Result<Style> style = LoadStyle(style_name);
-  if (!style) return sys::Error{style.error()};
+  if (!style) return style.failure();
   return Renderer(*std::move(style));
 }
 

@@ -91,7 +91,7 @@ sys::Result<Style> LoadStyle(std::string_view name) {
     return sys::Error{"no style file or built-in style named " + Quoted(name)};
   }
   sys::Result<std::string> content = sys::ReadWholeFile(path, kMaxStyleBytes);
-  if (!content) return sys::Error{content.error()};
+  if (!content) return content.failure();
   sys::Result<Style> style = ParseStyle(*content);
   if (!style) return sys::Error{"style " + path + ": " + style.error()};
   return style;

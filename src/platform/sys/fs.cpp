@@ -189,7 +189,7 @@ Result<AtomicFile> AtomicFile::Create(const std::string& path, Existing existing
     file.target_ = path;
   } else {
     Result<std::string> target = FollowLinks(path);
-    if (!target) return Error{target.error(), target.error_code()};
+    if (!target) return target.failure();
     file.target_ = std::move(*target);
   }
   if (file.target_.empty() || file.target_.back() == '/') return PathFailure("open", path, EISDIR);

@@ -31,7 +31,7 @@ Status PrepareProcess() {
     // The descriptors below `fd` are open by now, so the lowest free number,
     // which open takes, is `fd` itself. Left open across exec, as a standard
     // stream is.
-    if (::open(kNull, O_RDWR) < 0) return Error{PathError("open", kNull, errno)};
+    if (::open(kNull, O_RDWR) < 0) return PathFailure("open", kNull, errno);
   }
   return {};
 }

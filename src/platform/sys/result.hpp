@@ -54,6 +54,8 @@ class [[nodiscard]] Result {
   }
   // The error number behind the failure; 0 on success or when there is none.
   int error_code() const { return ok() ? 0 : std::get<1>(state_).code; }
+  // The whole error, text and number, to hand on as another Result's.
+  Error failure() const { return ok() ? Error{} : std::get<1>(state_); }
 
  private:
   std::variant<T, Error> state_;
@@ -71,6 +73,7 @@ class [[nodiscard]] Result<void> {
   explicit operator bool() const { return ok(); }
   const std::string& error() const { return error_; }
   int error_code() const { return code_; }
+  Error failure() const { return {error_, code_}; }
 
  private:
   std::string error_;

@@ -59,7 +59,7 @@ void Loop::Emit(std::string_view bytes) {
 
 sys::Status Loop::Prepare(Size* size) {
   sys::Result<Size> read_size = TerminalSize(options_.output_fd);
-  if (!read_size) return sys::Error{read_size.error()};
+  if (!read_size) return read_size.failure();
   *size = *read_size;
   if (::fcntl(options_.input_fd, F_GETFL) < 0) return sys::Error{"read input: " + sys::Reason(errno)};
   // Keys from a pipe or file come as they are, with no mode to set.

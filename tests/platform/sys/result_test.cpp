@@ -34,4 +34,15 @@ TEST(Result, StatusIsSuccessUnlessGivenAnError) {
   EXPECT_EQ(failed.error(), "write /x: no space left on device");
 }
 
+// A caller that cannot go on hands the error up whole, its number too.
+TEST(Result, AFailureHandedOnKeepsItsTextAndNumber) {
+  const sys::Result<int> read = sys::Error{"read /x: is a directory", 21};
+  const sys::Status passed = read.failure();
+  EXPECT_EQ(passed.error(), "read /x: is a directory");
+  EXPECT_EQ(passed.error_code(), 21);
+  const sys::Result<std::string> again = passed.failure();
+  EXPECT_EQ(again.error(), "read /x: is a directory");
+  EXPECT_EQ(again.error_code(), 21);
+}
+
 }  // namespace
