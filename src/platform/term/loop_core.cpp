@@ -14,15 +14,6 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-// How many rows of the frame `lines` stand above the cursor once it has left
-// the frame: all of them, but for a last line that shows nothing (the empty
-// line after a final line break), on which the cursor then stands. A line
-// shows nothing when one more character still fits into a single column.
-size_t RowsAboveParking(const std::vector<std::string>& lines) {
-  const std::string probe = lines.back() + "x";
-  return CutToWidth(probe, 1) == probe ? lines.size() - 1 : lines.size();
-}
-
 }  // namespace
 
 LoopCore::LoopCore(AnyScreen& screen, bool catch_failures, Output output)
@@ -94,13 +85,12 @@ void LoopCore::Redraw(bool afresh, bool parked) {
   } else {
     // The frame can only be put back in place while the cursor is still on
     // it; after a notice or a nested run the next frame goes below those anyway.
-    if (!in_place_) return;
-    std::string leave = renderer_.Leave();
-    if (!parked) Emit(leave);
-    renderer_.Forget();
-    // From below the frame's text up to its first line, cleared from there.
-    const size_t up = RowsAboveParking(FrameLines(drawn_frame_, drawn_size_));
-    redraw_prefix_ = (up > 0 ? "\x1b[" + std::to_string(up) + "A" : "") + "\r\x1b[J";
+    if (!renderer_.InPlace()) return;
+    // Below the frame at once, so that a signal meanwhile finds the cursor
+    // where it must be; from there up to the frame's first line with the
+    // next draw.
+    if (!parked) Emit(renderer_.Parking());
+    redraw_prefix_ = renderer_.Rewind();
   }
   if (!pending_frame_ || pending_frame_->empty()) pending_frame_ = drawn_frame_;
 }
@@ -195,8 +185,6 @@ void LoopCore::DrawPending() {
     bytes += frame_bytes;
     last_draw_ = now_;
     drawn_frame_ = std::move(*pending_frame_);
-    drawn_size_ = size_;
-    in_place_ = true;
   }
   Emit(bytes);
   pending_frame_.reset();
@@ -206,10 +194,7 @@ void LoopCore::Emit(std::string_view bytes) {
   if (!bytes.empty()) output_(bytes);
 }
 
-void LoopCore::Leave() {
-  Emit(renderer_.Leave());
-  in_place_ = false;
-}
+void LoopCore::Leave() { Emit(renderer_.Leave()); }
 
 void LoopCore::Print(std::string_view text) {
   DrawPending();

@@ -121,8 +121,6 @@ class LoopCore {
   Size size_;
   std::optional<std::string> pending_frame_;
   std::string drawn_frame_;  // the text of the frame last drawn
-  Size drawn_size_;          // the size it was drawn for
-  bool in_place_ = false;    // the cursor is within it or at its end
   // What the next draw writes first to put the frame back over itself.
   std::string redraw_prefix_;
   Time last_draw_{};

@@ -213,14 +213,28 @@ size_t Renderer::RowsOf(size_t line, int width) const {
   return columns <= width ? 1 : static_cast<size_t>((columns + width - 1) / width);
 }
 
-std::string Renderer::Parking() const {
-  if (!in_place_) return "";
+size_t Renderer::ParkingRow() const {
   // A frame ending in a line break has its last line, empty, as the line
   // below its text, even when a colour's reset sequence stands on that line.
   const size_t last = shown_.size() - 1;
-  const size_t below = shown_columns_.back() == 0 ? last : last + 1;
+  return shown_columns_.back() == 0 ? last : last + 1;
+}
+
+std::string Renderer::Parking() const {
+  if (!in_place_) return "";
   std::string out;
-  MoveRows(out, cursor_row_, below, last);
+  MoveRows(out, cursor_row_, ParkingRow(), shown_.size() - 1);
+  return out;
+}
+
+std::string Renderer::Rewind() {
+  std::string out;
+  if (in_place_) {
+    Up(out, ParkingRow());
+    out += "\r";
+    out += kClearBelow;
+  }
+  Forget();
   return out;
 }
 

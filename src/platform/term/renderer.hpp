@@ -33,6 +33,16 @@ class Renderer {
   // is in place.
   std::string Parking() const;
 
+  // Whether a frame is in place: the cursor is within it or at its end.
+  bool InPlace() const { return in_place_; }
+
+  // The bytes that take the cursor from below the frame in place (where
+  // Leave() and Parking() put it) back to the frame's first line and clear the
+  // screen from there, so that the next Render draws the frame over itself
+  // rather than a copy below it. Empty when no frame is in place; the
+  // terminal's content is forgotten either way.
+  std::string Rewind();
+
   // Something ending mid-line was written after Leave(): a fresh frame starts
   // on the next line instead.
   void MarkMidLine() { mid_line_ = true; }
@@ -42,6 +52,9 @@ class Renderer {
   void Forget();
 
  private:
+  // The row Parking() takes the cursor to: below the frame's text.
+  size_t ParkingRow() const;
+
   // Appends the bytes that take the cursor to the start of `row`.
   void MoveTo(std::string& out, size_t row);
 
