@@ -1,11 +1,15 @@
 #pragma once
-// ASCII case changes that leave every other byte as it is (UTF-8 sequences
-// included) and do not depend on the locale.
+// ASCII tests and case changes that leave every other byte as it is (UTF-8
+// sequences included) and do not depend on the locale.
 
 #include <string>
 #include <string_view>
 
 namespace sys {
+
+// A byte that is a whole character of one column: the fast path of every
+// walk over display text.
+constexpr bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

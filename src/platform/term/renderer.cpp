@@ -99,6 +99,8 @@ std::string CutToWidth(std::string_view line, int width) {
   return out;
 }
 
+int LineWidth(std::string_view line) { return Measure(line, 0, nullptr); }
+
 std::vector<std::string> FrameLines(std::string_view frame, Size size) {
   std::vector<std::string_view> pieces;
   size_t start = 0;

@@ -84,4 +84,8 @@ std::vector<std::string> FrameLines(std::string_view frame, Size size);
 // `line` cut to `width` display columns.
 std::string CutToWidth(std::string_view line, int width);
 
+// The display columns `line` takes on the terminal; its escape sequences
+// (colours) take none.
+int LineWidth(std::string_view line);
+
 }  // namespace term

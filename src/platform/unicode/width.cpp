@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "sys/ascii.hpp"
 #include "unicode/utf8.hpp"
 
 namespace unicode {
@@ -20,8 +21,6 @@ int BoundClass(char32_t code) { return utf8proc_get_property(static_cast<utf8pro
 
 bool IsRegionalIndicator(char32_t code) { return code >= 0x1F1E6 && code <= 0x1F1FF; }
 
-bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
-
 // The start of the code point that ends at `end`, as a forward decoding
 // reads it: a byte that is not part of well-formed UTF-8 stands alone.
 std::size_t CodePointStartBefore(std::string_view text, std::size_t end) {
@@ -37,7 +36,7 @@ std::size_t CodePointStartBefore(std::string_view text, std::size_t end) {
 // an extender or a joiner (emoji sequences) it depends on what came before.
 bool FixedBoundary(std::string_view text, std::size_t at) {
   if (at == 0 || at >= text.size()) return true;
-  if (IsPrintableAscii(text[at - 1]) && IsPrintableAscii(text[at])) return true;
+  if (sys::IsPrintableAscii(text[at - 1]) && sys::IsPrintableAscii(text[at])) return true;
   char32_t before = 0;
   char32_t after = 0;
   if (DecodeUtf8(text, CodePointStartBefore(text, at), before) == 0 || DecodeUtf8(text, at, after) == 0) {
@@ -57,7 +56,7 @@ bool FixedBoundary(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::size_t ClusterStart(std::string_view text, std::size_t end) {
-  if (IsPrintableAscii(text[end - 1]) && (end == 1 || IsPrintableAscii(text[end - 2]))) return end - 1;
+  if (sys::IsPrintableAscii(text[end - 1]) && (end == 1 || sys::IsPrintableAscii(text[end - 2]))) return end - 1;
   // Back to a boundary that nothing before it can move, then forward to `end`.
   std::size_t start = CodePointStartBefore(text, end);
   while (!FixedBoundary(text, start)) start = CodePointStartBefore(text, start);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "sys/ascii.hpp"
+#include "term/renderer.hpp"
 #include "unicode/utf8.hpp"
 #include "unicode/width.hpp"
 #include "widgets/clipboard.hpp"
@@ -47,22 +49,6 @@ bool IsSpace(std::string_view cluster) { return cluster == " "; }
 
 // The end of the cluster that begins at `start`.
 std::size_t ClusterEnd(std::string_view text, std::size_t start) { return start + unicode::ClusterLength(text, start); }
-
-bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
-
-// The columns of a prompt, which may be painted: its escape sequences take none.
-int PromptWidth(std::string_view prompt) {
-  std::string plain;
-  for (std::size_t i = 0; i < prompt.size(); ++i) {
-    if (prompt[i] == '\x1b' && i + 1 < prompt.size() && prompt[i + 1] == '[') {
-      i += 2;
-      while (i < prompt.size() && !(prompt[i] >= 0x40 && prompt[i] <= 0x7E)) ++i;
-    } else {
-      plain += prompt[i];
-    }
-  }
-  return unicode::DisplayWidth(plain);
-}
 
 }  // namespace
 
@@ -160,8 +146,8 @@ bool TextInput::Splice(std::size_t from, std::size_t to, int removed, int before
   const std::string_view head = Before();
   const std::string_view tail = After();
   const std::size_t cut_in_tail = to - at_;
-  if (from == to && piece.size() == 1 && IsPrintableAscii(piece[0]) &&
-      (from == 0 || IsPrintableAscii(head[from - 1])) && (tail.empty() || IsPrintableAscii(tail[0]))) {
+  if (from == to && piece.size() == 1 && sys::IsPrintableAscii(piece[0]) &&
+      (from == 0 || sys::IsPrintableAscii(head[from - 1])) && (tail.empty() || sys::IsPrintableAscii(tail[0]))) {
     // A letter typed between letters (or at an end) is one more character
     // with nothing to join: the common case, counted without splitting.
     if (char_limit > 0 && length_ >= char_limit) return false;
@@ -317,7 +303,7 @@ struct Step {
 };
 
 Step Right(std::string_view text, std::size_t from) {
-  if (from + 1 < text.size() && IsPrintableAscii(text[from]) && IsPrintableAscii(text[from + 1])) {
+  if (from + 1 < text.size() && sys::IsPrintableAscii(text[from]) && sys::IsPrintableAscii(text[from + 1])) {
     return {from + 1, 1};
   }
   std::size_t to = ClusterEnd(text, from);
@@ -325,7 +311,7 @@ Step Right(std::string_view text, std::size_t from) {
 }
 
 Step Left(std::string_view text, std::size_t from) {
-  if (from >= 2 && IsPrintableAscii(text[from - 1]) && IsPrintableAscii(text[from - 2])) {
+  if (from >= 2 && sys::IsPrintableAscii(text[from - 1]) && sys::IsPrintableAscii(text[from - 2])) {
     return {from - 1, 1};
   }
   std::size_t to = unicode::ClusterStart(text, from);
@@ -346,7 +332,7 @@ Span Forward(std::string_view text, std::size_t from, int room) {
   while (from < text.size()) {
     const std::size_t limit = std::min(text.size(), from + static_cast<std::size_t>(std::max(room - used, 0)) + 1);
     std::size_t run = from;
-    while (run < limit && IsPrintableAscii(text[run])) ++run;
+    while (run < limit && sys::IsPrintableAscii(text[run])) ++run;
     std::size_t plain = run - from;
     if (run < text.size() && plain > 0) --plain;
     plain = std::min(plain, static_cast<std::size_t>(std::max(room - used, 0)));
@@ -369,7 +355,7 @@ Span Backward(std::string_view text, std::size_t to, int room) {
     const std::size_t reach = static_cast<std::size_t>(std::max(room - used, 0)) + 1;
     const std::size_t limit = to > reach ? to - reach : 0;
     std::size_t run = to;
-    while (run > limit && IsPrintableAscii(text[run - 1])) --run;
+    while (run > limit && sys::IsPrintableAscii(text[run - 1])) --run;
     std::size_t plain = to - run;
     if (run > 0 && plain > 0) --plain;
     plain = std::min(plain, static_cast<std::size_t>(std::max(room - used, 0)));
@@ -392,7 +378,7 @@ std::pair<std::size_t, std::size_t> TextInput::Shown() const {
   const std::string_view head = Before();
   const std::string_view tail = After();
   if (width <= 0) return {0, Size()};
-  const int room = width - PromptWidth(prompt);
+  const int room = width - term::LineWidth(prompt);  // a painted prompt's sequences take none
   // How far the text reaches from its start within `columns`, across the
   // cursor, which is a boundary on both sides of the gap.
   auto from_start = [&](int columns) {
