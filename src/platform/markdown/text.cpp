@@ -2,6 +2,9 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+
+#include "sys/ascii.hpp"
 #include "unicode/printable.hpp"
 #include "unicode/utf8.hpp"
 #include "unicode/width.hpp"
@@ -14,12 +17,7 @@ namespace {
 // replaced.
 constexpr unicode::FormatCharacters kDocumentFormat = unicode::FormatCharacters::kKeep;
 
-bool IsPlainAscii(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c < 0x20 || c >= 0x7F) return false;
-  }
-  return true;
-}
+bool IsPlainAscii(std::string_view text) { return std::all_of(text.begin(), text.end(), sys::IsPrintableAscii); }
 
 // True for well-formed UTF-8 without control characters: text that needs no
 // cleaning. Most text is; this saves the copies for it.

@@ -132,7 +132,7 @@ int ClusterWidth(std::string_view cluster) {
 }
 
 int DisplayWidth(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+  if (std::all_of(text.begin(), text.end(), sys::IsPrintableAscii)) {
     return static_cast<int>(text.size());
   }
   int width = 0;
