@@ -1,21 +1,21 @@
 // The key decoder on any byte stream: it must not crash, and the keys it gives
 // must not depend on how the stream was cut into reads (the ESC wait aside:
-// the held bytes are flushed only at the end).
+// the held bytes are flushed only at the end), and every key's text must be
+// well-formed UTF-8 whatever the bytes were.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "term/decoder.hpp"
+#include "unicode/utf8.hpp"
 
 namespace {
 
-std::vector<term::Key> DecodeInPieces(std::string_view bytes, const std::vector<size_t>& cuts,
-                                      std::optional<std::string>* error) {
+std::vector<term::Key> DecodeInPieces(std::string_view bytes, const std::vector<size_t>& cuts) {
   term::KeyDecoder decoder;
   std::vector<term::Key> keys;
   size_t start = 0;
@@ -25,7 +25,6 @@ std::vector<term::Key> DecodeInPieces(std::string_view bytes, const std::vector<
   }
   for (term::Key& key : decoder.Feed(bytes.substr(start))) keys.push_back(key);
   for (term::Key& key : decoder.Flush()) keys.push_back(key);
-  *error = decoder.error();
   return keys;
 }
 
@@ -42,15 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((seed >> 16) % 3 == 0) cuts.push_back(i);
   }
 
-  std::optional<std::string> whole_error, split_error, bytewise_error;
-  std::vector<term::Key> whole = DecodeInPieces(bytes, {}, &whole_error);
-  std::vector<term::Key> split = DecodeInPieces(bytes, cuts, &split_error);
+  std::vector<term::Key> whole = DecodeInPieces(bytes, {});
+  std::vector<term::Key> split = DecodeInPieces(bytes, cuts);
   std::vector<size_t> every;
   for (size_t i = 1; i < bytes.size(); ++i) every.push_back(i);
-  std::vector<term::Key> bytewise = DecodeInPieces(bytes, every, &bytewise_error);
+  std::vector<term::Key> bytewise = DecodeInPieces(bytes, every);
 
   if (whole != split || whole != bytewise) std::abort();
-  if (whole_error != split_error || whole_error != bytewise_error) std::abort();
-  for (const term::Key& key : whole) (void)term::KeyName(key);
+  for (const term::Key& key : whole) {
+    if (unicode::ValidUtf8(key.text) != key.text) std::abort();
+    (void)term::KeyName(key);
+  }
   return 0;
 }

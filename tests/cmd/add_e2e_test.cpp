@@ -60,6 +60,19 @@ TEST(AddE2E, CtrlCWritesNothing) {
   EXPECT_TRUE(TerminalGivenBack(session));
 }
 
+TEST(AddE2E, ABytePressedThatIsNotUtf8IsKeptAsAReplacementCharacter) {
+  // A terminal set to another encoding, or an 8-bit Meta key, sends such bytes.
+  TempHome home;
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor("[ Submit ]"));
+  session.Send("ab\xff\tdb\x80\r\r\r\r\r");
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_EQ(ReadFile(home.HostsDir() + "/ab\xef\xbf\xbd"),
+            "{\n \"secret\": \"\",\n \"hostname\": \"db\xef\xbf\xbd\",\n"
+            " \"databaseName\": \"\",\n \"username\": \"\"\n}");
+  EXPECT_TRUE(TerminalGivenBack(session));
+}
+
 // Types `name` into the form's first input and submits it from the button.
 void SubmitName(TmuxSession& tmux, const std::string& name) {
   ASSERT_TRUE(tmux.WaitForScreen("[ Submit ]"));

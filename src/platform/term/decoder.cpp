@@ -15,7 +15,6 @@ enum class Step {
   kKey,      // `key` decoded from `used` bytes
   kSkip,     // `used` bytes dropped
   kMore,     // not enough bytes yet
-  kInvalid,  // not UTF-8
 };
 
 struct Parsed {
@@ -33,16 +32,26 @@ Parsed MakeKey(KeyType type, size_t used, bool alt = false) {
 
 Parsed Skip(size_t used) { return {Step::kSkip, used, {}}; }
 
+// A byte that is not part of a UTF-8 character: it comes from a terminal set
+// to another encoding, an 8-bit Meta key or pasted binary text. It becomes
+// one U+FFFD, as each bad byte of a clipboard's text or a profile does, so
+// that what was typed around it is kept.
+Parsed Replacement() {
+  Parsed p{Step::kKey, 1, {}};
+  p.key.text = std::string(unicode::kReplacement);
+  return p;
+}
+
 // One UTF-8 character starting with a byte of 0x80 or more. The bytes seen
-// so far are checked before the rest arrives, so that a bad one is reported
-// at once.
+// so far are checked before the rest arrives, so that a bad one is replaced
+// at once; the bytes after it are decoded afresh.
 Parsed ParseUtf8(std::string_view in) {
   const auto lead = static_cast<unsigned char>(in[0]);
   const size_t length = unicode::Utf8LeadLength(lead);
-  if (length == 0) return {Step::kInvalid, 1, {}};
+  if (length == 0) return Replacement();
   for (size_t i = 1; i < length; ++i) {
     if (i >= in.size()) return {Step::kMore, 0, {}};
-    if (!unicode::Utf8FollowerFits(lead, i, static_cast<unsigned char>(in[i]))) return {Step::kInvalid, i, {}};
+    if (!unicode::Utf8FollowerFits(lead, i, static_cast<unsigned char>(in[i]))) return Replacement();
   }
   char32_t code = 0;
   unicode::DecodeUtf8(in, 0, code);
@@ -141,7 +150,6 @@ Parsed ParseEscape(std::string_view in, bool at_end) {
     case Step::kMore:
       // Only a character split inside its UTF-8 bytes is left waiting here.
       return at_end ? MakeKey(KeyType::Esc, 1) : inner;
-    case Step::kInvalid: return inner;
   }
   return inner;
 }
@@ -162,17 +170,13 @@ Parsed ParseKey(std::string_view in, bool at_end) {
 }  // namespace
 
 std::vector<Key> KeyDecoder::Feed(std::string_view bytes) {
-  if (error_) return {};
   held_.append(bytes);
   return Decode(false);
 }
 
-bool KeyDecoder::Waiting() const { return !error_ && !held_.empty() && held_[0] == kEsc; }
+bool KeyDecoder::Waiting() const { return !held_.empty() && held_[0] == kEsc; }
 
-std::vector<Key> KeyDecoder::Flush() {
-  if (error_) return {};
-  return Decode(true);
-}
+std::vector<Key> KeyDecoder::Flush() { return Decode(true); }
 
 std::vector<Key> KeyDecoder::Decode(bool at_end) {
   std::vector<Key> keys;
@@ -180,11 +184,6 @@ std::vector<Key> KeyDecoder::Decode(bool at_end) {
   while (!rest.empty()) {
     Parsed p = ParseKey(rest, at_end);
     if (p.step == Step::kMore) break;
-    if (p.step == Step::kInvalid) {
-      error_ = "decode input: invalid UTF-8";
-      held_.clear();
-      return keys;
-    }
     if (p.step == Step::kKey) keys.push_back(std::move(p.key));
     rest.remove_prefix(p.used);
   }

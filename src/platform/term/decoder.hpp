@@ -7,7 +7,6 @@
 // while it holds a leading ESC, Waiting() is true, and the caller calls Flush()
 // once a short while has passed with no more input.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,8 +19,8 @@ namespace term {
 class KeyDecoder {
  public:
   // Decodes `bytes` after everything fed before; returns the completed keys.
-  // Unknown escape sequences are dropped whole. Bytes that are not UTF-8 set
-  // the error, and from then on nothing more is decoded.
+  // Unknown escape sequences are dropped whole. Each byte that is not part
+  // of a UTF-8 character becomes a U+FFFD key: decoding never fails.
   std::vector<Key> Feed(std::string_view bytes);
 
   // The held bytes start with ESC and may still grow into a longer key.
@@ -31,8 +30,6 @@ class KeyDecoder {
   // ESC "O" become alt+"[" and alt+"O", an unfinished sequence is dropped.
   std::vector<Key> Flush();
 
-  const std::optional<std::string>& error() const { return error_; }
-
   // Hands over the bytes of a key not yet complete (to a nested run).
   std::string TakeHeld() { return std::exchange(held_, {}); }
 
@@ -40,7 +37,6 @@ class KeyDecoder {
   std::vector<Key> Decode(bool at_end);
 
   std::string held_;
-  std::optional<std::string> error_;
 };
 
 }  // namespace term

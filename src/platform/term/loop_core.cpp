@@ -68,7 +68,6 @@ void LoopCore::TakeTypeAhead(LoopCore& outer) {
 void LoopCore::Feed(std::string_view bytes, Time now) {
   last_input_ = now;
   for (Key& key : decoder_.Feed(bytes)) queue_.push_back(KeyMsg{std::move(key)});
-  if (decoder_.error()) input_error_ = decoder_.error();
 }
 
 void LoopCore::InputFailed(std::string error) { input_error_ = std::move(error); }

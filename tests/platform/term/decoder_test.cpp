@@ -128,17 +128,27 @@ TEST(KeyDecoder, OnlyALeadingEscWaits) {
   EXPECT_EQ(Names(decoder.Feed("\xa9")), "\xc3\xa9");
 }
 
-TEST(KeyDecoder, BytesThatAreNotUtf8AreAnError) {
-  const std::vector<std::string> bad = {"\xff",  "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
-                                        "\xc3(", "\x80"};
-  for (const std::string& bytes : bad) {
-    KeyDecoder decoder;
-    std::vector<Key> keys = decoder.Feed("a" + bytes + "b");
-    EXPECT_EQ(Names(keys), "a") << testing::PrintToString(bytes);
-    ASSERT_TRUE(decoder.error().has_value());
-    EXPECT_EQ(*decoder.error(), "decode input: invalid UTF-8");
-    EXPECT_TRUE(decoder.Feed("c").empty());
+TEST(KeyDecoder, EachByteThatIsNotUtf8IsAReplacementCharacter) {
+  const std::string r = "\xef\xbf\xbd";  // U+FFFD
+  const std::vector<Case> cases = {
+      {"\xff", r},                                // never a UTF-8 byte
+      {"\x80", r},                                // a continuation with no lead
+      {"\xc0\xaf", r + "|" + r},                   // an overlong form
+      {"\xe0\x80\xaf", r + "|" + r + "|" + r},      // an overlong form, three bytes
+      {"\xed\xa0\x80", r + "|" + r + "|" + r},      // an encoded surrogate
+      {"\xf4\x90\x80\x80", r + "|" + r + "|" + r + "|" + r},  // beyond U+10FFFF
+      {"\xc3(", r + "|("},                         // a lead cut off by ASCII
+      {"\xe2\x82\xc3\xa9", r + "|" + r + "|\xc3\xa9"},  // cut off by a whole character
+      {"\x1b\xff", "alt+" + r},                    // as Meta sends it
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode("a" + c.bytes + "b"), "a|" + c.names + "|b") << testing::PrintToString(c.bytes);
   }
+  // What comes after is decoded as before, in any split of the reads.
+  KeyDecoder decoder;
+  EXPECT_EQ(Names(decoder.Feed("\xe2\x82")), "");
+  EXPECT_EQ(Names(decoder.Feed("x\xff")), r + "|" + r + "|x|" + r);
+  EXPECT_EQ(Names(decoder.Feed("\x1b[A")), "up");
 }
 
 TEST(KeyDecoder, CControlCharactersAreNoKeys) {
@@ -151,7 +161,6 @@ TEST(KeyDecoder, AnEndlessSequenceIsDroppedNotHeld) {
   KeyDecoder decoder;
   std::vector<Key> keys = decoder.Feed("\x1b[" + std::string(100, '1') + "x");
   EXPECT_FALSE(decoder.Waiting());
-  EXPECT_FALSE(decoder.error());
   // What follows the dropped part decodes as plain characters again.
   EXPECT_FALSE(keys.empty());
   EXPECT_EQ(term::KeyName(keys.back()), "x");

@@ -286,9 +286,10 @@ TEST(TerminalRun, KeysFromAPipeComeWithoutAModeChange) {
     EXPECT_EQ(Field(pty.Output(), "status"), "1");
   }
   {
+    // A byte that is not UTF-8 is a U+FFFD key, not the end of the run.
     PtySession pty(Wrapped("printf 'a\\377q' | "), kEnv);
     ASSERT_TRUE(pty.WaitFor("after="));
-    EXPECT_THAT(pty.Output(), HasSubstr("run error: decode input: invalid UTF-8"));
+    EXPECT_THAT(pty.Output(), HasSubstr("run ended: [a][\xef\xbf\xbd][q]"));
   }
 }
 
