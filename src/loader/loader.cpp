@@ -179,10 +179,6 @@ colour::Painter makeFgStyle(std::string_view colour, colour::Profile profile) {
   return colour::MakePainter(colour, profile);
 }
 
-const colour::Painter& subtle(colour::Profile profile) { return paintsFor(profile).subtle; }
-
-const std::string& dot(colour::Profile profile) { return paintsFor(profile).dot; }
-
 void Loader(std::vector<std::string> names, std::string title, std::string file, colour::Profile profile) {
   logger::Logger("[LOG] is test: false");
   host state;

@@ -44,11 +44,6 @@ std::string colorFg(std::string_view text, std::string_view colour, colour::Prof
 // A painter for one colour under `profile`.
 colour::Painter makeFgStyle(std::string_view colour, colour::Profile profile);
 
-// The help line's painter (colour 241) and its separator " • " (colour 236),
-// made once per profile on first use.
-const colour::Painter& subtle(colour::Profile profile);
-const std::string& dot(colour::Profile profile);
-
 // The half-open range [first, last) of rows that the view shows: all of them
 // when the frame fits the terminal (or its height is unknown), else the
 // window that holds the selection, starting at `top` where it can.

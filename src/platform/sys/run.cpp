@@ -13,6 +13,56 @@ extern char** environ;
 
 namespace sys {
 
+namespace {
+
+// How the helper program starts: standard input and standard error on
+// /dev/null, standard output into `out`. This process ignores SIGXFSZ for
+// itself (sys/process_start.hpp); the program gets the signal's usual effect
+// back. Each step can fail (out of memory): error() is the first failure.
+class SpawnSettings {
+ public:
+  explicit SpawnSettings(int out) {
+    Check(posix_spawn_file_actions_init(&actions_), actions_made_);
+    Check(posix_spawnattr_init(&attributes_), attributes_made_);
+    if (error_ != 0) return;
+    Check(posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
+    Check(posix_spawn_file_actions_adddup2(&actions_, out, STDOUT_FILENO));
+    Check(posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0));
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    Check(posix_spawnattr_setsigdefault(&attributes_, &defaults));
+    Check(posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF));
+  }
+  ~SpawnSettings() {
+    if (attributes_made_) posix_spawnattr_destroy(&attributes_);
+    if (actions_made_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  int error() const { return error_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  void Check(int result) {
+    if (error_ == 0) error_ = result;
+  }
+  void Check(int result, bool& made) {
+    made = result == 0;
+    Check(result);
+  }
+
+  posix_spawn_file_actions_t actions_{};
+  posix_spawnattr_t attributes_{};
+  bool actions_made_ = false;
+  bool attributes_made_ = false;
+  int error_ = 0;
+};
+
+}  // namespace
+
 Captured Capture(const std::vector<std::string>& argv, std::optional<std::chrono::milliseconds> limit,
                  std::size_t max_bytes) {
   Captured result;
@@ -21,27 +71,18 @@ Captured Capture(const std::vector<std::string>& argv, std::optional<std::chrono
     result.start_error = errno;
     return result;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // This process ignores SIGXFSZ for itself (sys/process_start.hpp); the
-  // program gets the signal's usual effect back.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGXFSZ);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;
-  int spawned = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  int spawned = 0;
+  {
+    const SpawnSettings settings(fds[1]);
+    spawned = settings.error();
+    if (spawned == 0) {
+      spawned = ::posix_spawnp(&pid, args[0], settings.actions(), settings.attributes(), args.data(), environ);
+    }
+  }
   ::close(fds[1]);
   if (spawned != 0) {
     ::close(fds[0]);

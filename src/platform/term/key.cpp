@@ -3,15 +3,13 @@
 namespace term {
 namespace {
 
-// The name of a kind on its own, without the Alt prefix.
+// The name of a kind other than Runes on its own, without the Alt prefix.
 std::string KindName(KeyType type) {
-  int code = static_cast<int>(type);
   switch (type) {
     case KeyType::Tab: return "tab";
     case KeyType::Enter: return "enter";
     case KeyType::Esc: return "esc";
     case KeyType::Backspace: return "backspace";
-    case KeyType::Runes: return "runes";
     case KeyType::Up: return "up";
     case KeyType::Down: return "down";
     case KeyType::Right: return "right";
@@ -24,11 +22,10 @@ std::string KindName(KeyType type) {
     case KeyType::Delete: return "";
     default: break;
   }
-  if (code >= 0 && code < 32) {
-    // 0 is "@", 1..26 the letters, 28..31 "\\", "]", "^", "_".
-    return std::string("ctrl+") + static_cast<char>(code == 0 ? '@' : code < 27 ? 'a' + code - 1 : '@' + code);
-  }
-  return "";
+  // The other control codes: 0 is "@", 1..26 the letters, 28..31 "\\", "]",
+  // "^", "_".
+  const int code = static_cast<int>(type);
+  return std::string("ctrl+") + static_cast<char>(code == 0 ? '@' : code < 27 ? 'a' + code - 1 : '@' + code);
 }
 
 }  // namespace
