@@ -1,11 +1,14 @@
 #include "cmd/host_name.hpp"
 
+#include "config/workspace.hpp"
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
 
 namespace cmd {
 
-std::string hostPath(std::string_view name) { return sys::HomeOrFatal() + "/.vrek/hosts/" + std::string(name); }
+std::string hostPath(std::string_view name) {
+  return config::UnderHome(sys::HomeOrFatal(), config::kHostsDir) + "/" + std::string(name);
+}
 
 bool usableName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;

@@ -6,6 +6,7 @@
 #include "cfg/reader.hpp"
 #include "cmd/root.hpp"
 #include "config/config.hpp"
+#include "config/workspace.hpp"
 #include "logger/logger.hpp"
 #include "sys/home.hpp"
 #include "sys/user_home.hpp"
@@ -25,13 +26,14 @@ void InitConfig() {
       std::exit(1);
     }
     reader.AddConfigPath(*lookup);
-    reader.SetConfigName(".vrek");
+    reader.SetConfigName(std::string(config::kConfigName));
     reader.ClearConfigFile();
   }
 
   // The workspace lives under $HOME, whatever the fallback lookup found.
   const std::string home = sys::HomeOrFatal();
-  config::IsInit(home + "/.vrek/hosts", home + "/.vrek/screen", home + "/.vrek/logs", cfgFile);
+  config::IsInit(config::UnderHome(home, config::kHostsDir), config::UnderHome(home, config::kScreenDir),
+                 config::UnderHome(home, config::kLogsDir), cfgFile);
 
   reader.AutomaticEnv();
   if (reader.Read()) logger::Logger("[LOG] Using config file:" + reader.ConfigFileUsed());

@@ -1,6 +1,7 @@
 #include "config/config.hpp"
 
 #include "cfg/reader.hpp"
+#include "config/workspace.hpp"
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
 #include "sys/linelog.hpp"
@@ -16,9 +17,9 @@ void IsInit(const std::string& h, const std::string& s, const std::string& l, co
   std::string home = sys::HomeOrFatal();
   // The root is made one level only, and only when nothing at all is there:
   // a file in its place is left alone, and so is a status that can't be read.
-  const sys::Result<bool> root_exists = sys::Exists(home + "/.vrek");
+  const sys::Result<bool> root_exists = sys::Exists(UnderHome(home, kWorkspaceRoot));
   if (root_exists && !*root_exists) {
-    if (sys::Status made = sys::MakeDirectory(home + "/.vrek/"); !made) sys::Fatal(made.error());
+    if (sys::Status made = sys::MakeDirectory(UnderHome(home, kWorkspaceRoot) + "/"); !made) sys::Fatal(made.error());
   }
   for (const std::string& value : values) {
     if (value.empty()) continue;

@@ -1,5 +1,6 @@
 #include "data/data.hpp"
 
+#include "config/workspace.hpp"
 #include "logger/logger.hpp"
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
@@ -9,7 +10,7 @@
 namespace data {
 
 std::vector<std::string> ReadHosts() {
-  const std::string path = sys::HomeOrFatal() + "/.vrek/hosts";
+  const std::string path = config::UnderHome(sys::HomeOrFatal(), config::kHostsDir);
   sys::Result<sys::Directory> dir = sys::Directory::Open(path);
   if (!dir) {
     logger::Logger("failed opening directory: " + dir.error());

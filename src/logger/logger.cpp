@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/workspace.hpp"
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
 #include "sys/linelog.hpp"
@@ -9,7 +10,7 @@
 namespace logger {
 
 bool Logger(std::string_view s) {
-  const sys::Result<int> log = sys::OpenForAppend(sys::HomeOrFatal() + "/.vrek/logs/log", 0666);
+  const sys::Result<int> log = sys::OpenForAppend(config::UnderHome(sys::HomeOrFatal(), config::kActivityLog), 0666);
   if (!log) sys::Fatal(log.error());
   sys::SetLogSink(*log);
   sys::LogLine(s);
