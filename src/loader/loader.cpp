@@ -24,6 +24,11 @@ namespace {
 // above them, an empty line, the countdown, an empty line and the help below.
 constexpr int kFixedLines = 7;
 
+constexpr const char* kHelpColour = "241";
+constexpr const char* kSeparatorColour = "236";
+constexpr const char* kCountdownColour = "79";
+constexpr const char* kSelectedColour = "212";
+
 // The painted values of the package, made for each profile on its first use.
 struct paints {
   colour::Painter subtle;
@@ -35,7 +40,7 @@ const paints& paintsFor(colour::Profile profile) {
   static std::array<std::optional<paints>, 4> made;
   std::optional<paints>& p = made[static_cast<std::size_t>(profile)];
   if (!p) {
-    p = paints{makeFgStyle("241", profile), colorFg(" \xE2\x80\xA2 ", "236", profile), {}};
+    p = paints{makeFgStyle(kHelpColour, profile), colorFg(" \xE2\x80\xA2 ", kSeparatorColour, profile), {}};
     p->help =
         p->subtle("j/k, up/down: select") + p->dot + p->subtle("enter: choose") + p->dot + p->subtle("q, esc: quit");
   }
@@ -157,7 +162,7 @@ std::string choicesView(const host& state) {
     out += checkbox(state.choices[static_cast<std::size_t>(i)], i == state.choice, state.profile);
   }
   out += "\n\nmenu exits in ";
-  out += colorFg(std::to_string(state.tic), "79", state.profile);
+  out += colorFg(std::to_string(state.tic), kCountdownColour, state.profile);
   out += " seconds\n\n";
   out += paintsFor(state.profile).help;
   return last > first ? keepingSelectedRow(std::move(out), selected, state.height) : out;
@@ -166,7 +171,7 @@ std::string choicesView(const host& state) {
 std::string checkbox(std::string_view label, bool selected, colour::Profile profile) {
   const std::string shown = unicode::Printable(label);
   if (selected) {
-    return colorFg("[x] " + shown, "212", profile);
+    return colorFg("[x] " + shown, kSelectedColour, profile);
   }
   return "[ ] " + shown;
 }
