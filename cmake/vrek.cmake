@@ -23,6 +23,13 @@ if(VREK_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+if(VREK_COVERAGE)
+  # VREK_COVERAGE lets the process's fast exits write their counters first.
+  add_compile_options(--coverage -fprofile-update=atomic)
+  add_compile_definitions(VREK_COVERAGE)
+  add_link_options(--coverage)
+endif()
+
 if(VREK_FUZZ)
   # Coverage for libFuzzer in every library; the fuzz targets add the driver.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)

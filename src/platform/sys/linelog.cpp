@@ -64,11 +64,25 @@ void RunBeforeExit() {
   if (void (*hook)() = g_before_exit.load()) hook();
 }
 
+#ifdef VREK_COVERAGE
+extern "C" void __gcov_dump();
+#endif
+
+// Ends the process at once, without running destructors or exit handlers,
+// which may belong to a screen that is still running. A coverage build writes
+// its counters first: _Exit skips the exit handler that would.
+[[noreturn]] void EndNow(int status) {
+#ifdef VREK_COVERAGE
+  __gcov_dump();
+#endif
+  std::_Exit(status);
+}
+
 }  // namespace
 
 void Exit(int status) {
   RunBeforeExit();
-  std::_Exit(status);
+  EndNow(status);
 }
 
 void Fatal(std::string_view text) {
@@ -76,7 +90,7 @@ void Fatal(std::string_view text) {
   // which may go to the same place.
   RunBeforeExit();
   LogLine(text);
-  std::_Exit(1);
+  EndNow(1);
 }
 
 }  // namespace sys
