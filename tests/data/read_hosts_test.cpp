@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/data.hpp"
+#include "logger/logger.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
 
@@ -44,28 +45,62 @@ TEST_F(ReadHostsTest, ListsEveryEntryInDirectoryOrder) {
 
 TEST_F(ReadHostsTest, EmptyDirectoryGivesAnEmptyList) { EXPECT_TRUE(data::ReadHosts().empty()); }
 
+// The fatal line goes to the run's log sink: standard error before its first
+// message, the activity log after it (as in `vrek load`, whose start-up step
+// logs the configuration file it used).
+struct Sink {
+  const char* name;
+  bool after_a_message;
+};
+constexpr Sink kSinks[] = {{"standard error", false}, {"activity log", true}};
+constexpr const char* kFirst = "[LOG] first message";
+
+void ListAfter(const Sink& sink) {
+  if (sink.after_a_message) logger::Logger(kFirst);
+  data::ReadHosts();
+}
+
+// What standard error and the log hold when the fatal `lines` (a pattern of
+// whole lines) went to the sink; `logged` lines were written to the log in
+// any case, after the first message when there was one.
+std::string StandardError(const Sink& sink, const std::string& lines) {
+  return sink.after_a_message ? "^$" : "^" + lines + "$";
+}
+std::string Log(const Sink& sink, const std::string& logged, const std::string& lines = "") {
+  const std::string first = sink.after_a_message ? kLogHeading + "\\[LOG\\] first message\n" : "";
+  return "^" + first + logged + (sink.after_a_message ? lines : "") + "$";
+}
+
 TEST_F(ReadHostsTest, MissingDirectoryIsLoggedNoticedAndFatal) {
   std::filesystem::remove(home_.HostsDir());
-  const std::string out = home_ / "stdout";
-  EXPECT_EXIT(
-      {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, STDOUT_FILENO);
-        data::ReadHosts();
-      },
-      ::testing::ExitedWithCode(1), "^$");
-  EXPECT_EQ(ReadFile(out), "failed to load hosts, failure was logged\n");
-  EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(std::string("^") + kLogHeading + "failed opening directory: open " +
-                                                   home_.HostsDir() + ": no such file or directory\n" + kLogHeading +
-                                                   "invalid argument\n$"));
+  const std::string lines = kLogHeading + "failed opening directory: open " + home_.HostsDir() +
+                            ": no such file or directory\n" + kLogHeading + "invalid argument\n";
+  for (const Sink& sink : kSinks) {
+    SCOPED_TRACE(sink.name);
+    std::filesystem::remove(home_.LogPath());
+    const std::string out = home_ / "stdout";
+    EXPECT_EXIT(
+        {
+          const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          ::dup2(fd, STDOUT_FILENO);
+          ListAfter(sink);
+        },
+        ::testing::ExitedWithCode(1), "^$");
+    EXPECT_EQ(ReadFile(out), "failed to load hosts, failure was logged\n");
+    EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(Log(sink, lines)));
+  }
 }
 
 TEST_F(ReadHostsTest, PlainFileAsHostsDirectoryFailsTheListing) {
   std::filesystem::remove(home_.HostsDir());
   WriteFile(home_.HostsDir(), "not a directory");
-  EXPECT_EXIT(data::ReadHosts(), ::testing::ExitedWithCode(1),
-              std::string("^") + kLogHeading + "readdirent: not a directory\n$");
-  EXPECT_EQ(home_.Log(), "");
+  const std::string lines = kLogHeading + "readdirent: not a directory\n";
+  for (const Sink& sink : kSinks) {
+    SCOPED_TRACE(sink.name);
+    std::filesystem::remove(home_.LogPath());
+    EXPECT_EXIT(ListAfter(sink), ::testing::ExitedWithCode(1), StandardError(sink, lines));
+    EXPECT_THAT(home_.Log(), ::testing::MatchesRegex(Log(sink, "", lines)));
+  }
 }
 
 TEST_F(ReadHostsTest, MissingHomeIsFatal) {
