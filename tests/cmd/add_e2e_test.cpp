@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "support/process.hpp"
 #include "support/pty_session.hpp"
@@ -183,12 +181,15 @@ TEST(AddE2E, AFatalErrorOnTheTerminalStartsAtTheBeginningOfItsRow) {
   // log line's own error goes to the terminal, below the form.
   TempHome home(false);
   testing_support::MakeDirs(home.HostsDir());
-  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path()), 24, 200);
+  // In colour, so that the button shows when it has the focus.
+  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path(), {{"COLORTERM", "truecolor"}}), 24, 200);
   ASSERT_TRUE(tmux.WaitForScreen("[ Submit ]"));
   tmux.Type("name");
   ASSERT_TRUE(tmux.WaitForScreen("> name"));
   tmux.SendKeys({"Up"});  // redraws the first input's and the button's rows
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(tmux.WaitUntilStyled([](const std::string& screen) {
+    return screen.find("[ \x1b[38;5;205mSubmit") != std::string::npos;
+  })) << tmux.StyledScreen();
   tmux.SendKeys({"Enter"});
   EXPECT_EQ(tmux.WaitExit(), 1);
   EXPECT_TRUE(std::regex_search(

@@ -127,7 +127,7 @@ TEST(LoadE2E, EmptyListIgnoresChoosingAndTheCountdownMoves) {
   ASSERT_TRUE(tmux.WaitForScreen("menu exits in 60 seconds"));
   EXPECT_THAT(tmux.Screen(), HasSubstr("your choice\n\n\n\nmenu exits in 60 seconds\n\n"));
   tmux.SendKeys({"Enter", "l", "j", "k"});
-  ASSERT_TRUE(tmux.WaitForScreen("menu exits in 58 seconds", 4s));
+  ASSERT_TRUE(tmux.WaitForScreen("menu exits in 59 seconds", 3s));  // the tick chain is pinned in-process
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitExit(), 0);
   EXPECT_EQ(Count(LogMessages(home), "[LOG] leaving vrek"), 1) << home.Log();
@@ -139,7 +139,7 @@ TEST(LoadE2E, LongListIsWindowedAroundTheSelection) {
   TmuxSession tmux(VrekArgv({"load"}), VrekEnv(home.path()), 20, 80);
   ASSERT_TRUE(tmux.WaitForScreen(kHelp));
   EXPECT_EQ(ListRows(tmux.Screen()).size(), 13u) << tmux.Screen();
-  for (int i = 0; i < 30; ++i) tmux.SendKeys({"j"});
+  tmux.SendKeys(std::vector<std::string>(30, "j"));
   // After 30 moves the selection has scrolled the window to its last row.
   std::string screen;
   tmux.WaitUntil(

@@ -64,10 +64,22 @@ void TmuxSession::Type(const std::string& text) { Tmux({"send-keys", "-t", "t", 
 
 std::string TmuxSession::Screen() { return Tmux({"capture-pane", "-p", "-t", "t"}).out; }
 
+std::string TmuxSession::StyledScreen() { return Tmux({"capture-pane", "-p", "-e", "-t", "t"}).out; }
+
 bool TmuxSession::WaitUntil(const std::function<bool(const std::string& screen)>& done,
                             std::chrono::milliseconds timeout) {
+  return Poll([this] { return Screen(); }, done, timeout);
+}
+
+bool TmuxSession::WaitUntilStyled(const std::function<bool(const std::string& screen)>& done,
+                                  std::chrono::milliseconds timeout) {
+  return Poll([this] { return StyledScreen(); }, done, timeout);
+}
+
+bool TmuxSession::Poll(const std::function<std::string()>& capture,
+                       const std::function<bool(const std::string& screen)>& done, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done(Screen())) {
+  while (!done(capture())) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }

@@ -25,9 +25,14 @@ class TmuxSession {
   void Type(const std::string& text);
   // The visible screen, one line per row, trailing blanks cut.
   std::string Screen();
+  // The visible screen with its attributes, as SGR sequences where they change.
+  std::string StyledScreen();
   // Waits until `done` holds for the screen; false on timeout.
   bool WaitUntil(const std::function<bool(const std::string& screen)>& done,
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // As WaitUntil, over StyledScreen().
+  bool WaitUntilStyled(const std::function<bool(const std::string& screen)>& done,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Waits until the screen contains `text`; false on timeout.
   bool WaitForScreen(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Waits until the program has ended; its exit status, or -1 on timeout.
@@ -35,6 +40,8 @@ class TmuxSession {
 
  private:
   ProcessResult Tmux(std::vector<std::string> args);
+  bool Poll(const std::function<std::string()>& capture, const std::function<bool(const std::string& screen)>& done,
+            std::chrono::milliseconds timeout);
 
   TempDir dir_;
   std::string socket_;
