@@ -172,7 +172,7 @@ void configurator(const std::array<const widgets::TextInput*, 5>& inputs, colour
   // A status that can't be read counts as taken too: the rename dialog then
   // tells why.
   if (const sys::Result<bool> taken = pathTaken(path); taken.ok() && !*taken) {
-    toFile(path, details, sys::Existing::kRefuse);
+    toFile(path, details);
     return;
   }
   term::Print("duplicate config name\n");

@@ -92,6 +92,6 @@ void cfgRename(const data::HostDetails& c, colour::Profile profile) {
 
 // The name was found free when it was confirmed; another writer may take it
 // before the write, and must keep it.
-void renameCfg(const rename& state) { toFile(hostPath(state.textInput.Value()), state.conn, sys::Existing::kRefuse); }
+void renameCfg(const rename& state) { toFile(hostPath(state.textInput.Value()), state.conn); }
 
 }  // namespace cmd

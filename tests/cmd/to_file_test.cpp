@@ -8,18 +8,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 
 #include "data/profile.hpp"
+#include "logger/logger.hpp"
 #include "support/ordinary_user.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
-#include "sys/fs.hpp"
+#include "sys/atomic_file.hpp"
 #include "sys/process_start.hpp"
+#include "sys/run.hpp"
 #include "term/signals.hpp"
 
 namespace {
@@ -43,10 +46,19 @@ std::set<std::string> Names(const std::string& dir) {
   return names;
 }
 
+std::set<std::string> OpenDescriptors() {
+  std::set<std::string> fds;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) fds.insert(entry.path().filename().string());
+  return fds;
+}
+
 class ToFileTest : public testing_support::TempHomeTest {
  protected:
   void SetUp() override { old_mask_ = ::umask(022); }
-  void TearDown() override { ::umask(old_mask_); }
+  void TearDown() override {
+    ::umask(old_mask_);
+    sys::SetAtomicFileSeamsForTest({});
+  }
 
   std::string Host(const std::string& name) const { return home_.HostsDir() + "/" + name; }
 
@@ -68,35 +80,84 @@ TEST_F(ToFileTest, NewFileModeIsReducedByTheUmask) {
   EXPECT_EQ(ModeOf(Host("strict")), 0400u);
 }
 
-TEST_F(ToFileTest, ReplacesAnExistingFileWholeAndKeepsItsMode) {
-  WriteFile(Host("prod"), std::string(5000, 'x'));
-  ::chmod(Host("prod").c_str(), 0640);
-  cmd::toFile(Host("prod"), data::HostDetails{});
-  EXPECT_EQ(ReadFile(Host("prod")).size(), 72u);
-  EXPECT_EQ(ModeOf(Host("prod")), 0640u);
-  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});
-}
-
-TEST_F(ToFileTest, WritesThroughASymbolicLink) {
-  MakeDirs(home_ / "elsewhere");
-  WriteFile(home_ / "elsewhere/real", "old");
-  ::chmod((home_ / "elsewhere/real").c_str(), 0604);
-  fs::create_symlink("../../elsewhere/real", Host("linked"));  // relative to the link's directory
-  cmd::toFile(Host("linked"), kProfile);
-  EXPECT_TRUE(fs::is_symlink(Host("linked")));
-  EXPECT_EQ(ReadFile(home_ / "elsewhere/real"), data::EncodeProfile(kProfile));
-  EXPECT_EQ(ModeOf(home_ / "elsewhere/real"), 0604u);
-  EXPECT_EQ(Names(home_ / "elsewhere"), std::set<std::string>{"real"});
-
-  // A link to a file that does not exist yet creates that file.
-  fs::create_symlink(home_ / "elsewhere/new", Host("dangling"));
-  cmd::toFile(Host("dangling"), kProfile);
-  EXPECT_TRUE(fs::is_symlink(Host("dangling")));
-  EXPECT_EQ(ReadFile(home_ / "elsewhere/new"), data::EncodeProfile(kProfile));
-  EXPECT_EQ(ModeOf(home_ / "elsewhere/new"), 0600u);
-}
-
 using ToFileDeathTest = ToFileTest;
+
+// As on vfat, exFAT, CIFS without Unix extensions and many FUSE file
+// systems: every hard link refused, and on some no no-replace rename either.
+TEST_F(ToFileTest, SavesWhereTheFileSystemRefusesHardLinks) {
+  struct Case {
+    const char* what;
+    bool named;
+    bool no_replace_rename;
+  } cases[] = {
+      {"unnamed file, no links", false, true},
+      {"named file, no links", true, true},
+      {"no links and no no-replace rename", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string fp = Host(c.named ? "named" : c.no_replace_rename ? "unnamed" : "last-resort");
+    sys::SetAtomicFileSeamsForTest(
+        {c.named, nullptr,
+         [&](sys::CommitStep step) {
+           if (step == sys::CommitStep::kLinkUnnamed || step == sys::CommitStep::kLinkNamed) {
+             return EPERM;
+           }
+           return step == sys::CommitStep::kRenameNoReplace && !c.no_replace_rename ? EINVAL : 0;
+         },
+         nullptr});
+    cmd::toFile(fp, kProfile);
+    EXPECT_EQ(ReadFile(fp), data::EncodeProfile(kProfile));
+    EXPECT_EQ(ModeOf(fp), 0600u);
+  }
+  EXPECT_EQ(Names(home_.HostsDir()), (std::set<std::string>{"named", "unnamed", "last-resort"}));
+  EXPECT_THAT(home_.Log(), ::testing::Not(::testing::HasSubstr("error")));
+}
+
+// A log line, a profile write on each road and a helper that cannot be
+// started each close every descriptor they open. The log holds one open
+// descriptor, its file, as the sink of a fatal line; each line replaces it.
+TEST_F(ToFileTest, LeavesNoDescriptorOpenAfterALogLineAWriteOrAFailedStart) {
+  logger::Logger("the log's descriptor is open from here on");
+  const std::set<std::string> before = OpenDescriptors();
+  logger::Logger("a line");
+  int written = 0;
+  for (const bool named : {false, true}) {
+    for (const bool links : {true, false}) {
+      sys::SetAtomicFileSeamsForTest({named, nullptr,
+                                      [&](sys::CommitStep step) {
+                                        const bool link = step == sys::CommitStep::kLinkUnnamed ||
+                                                          step == sys::CommitStep::kLinkNamed;
+                                        return link && !links ? EPERM : 0;
+                                      },
+                                      nullptr});
+      cmd::toFile(Host("p" + std::to_string(written++)), kProfile);
+    }
+  }
+  EXPECT_EQ(sys::Capture({"vrek-test-no-such-program"}).start_error, ENOENT);
+  EXPECT_EQ(sys::Capture({home_ / "missing"}).start_error, ENOENT);
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// What the form and the rename dialog write to is a name found free: a file
+// or a link there by then is left as it is, and the write fails.
+TEST_F(ToFileDeathTest, AnythingAlreadyAtTheNameIsLeftAlone) {
+  MakeDirs(home_ / "elsewhere");
+  WriteFile(home_ / "elsewhere/real", "theirs");
+  WriteFile(Host("prod"), "the old profile");
+  fs::create_symlink(home_ / "elsewhere/real", Host("linked"));
+  fs::create_symlink(home_ / "elsewhere/new", Host("dangling"));
+  for (const std::string name : {"prod", "linked", "dangling"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(cmd::toFile(Host(name), kProfile), ::testing::ExitedWithCode(1), "^$");
+    EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + Host(name) + "\n"));
+  }
+  EXPECT_EQ(ReadFile(Host("prod")), "the old profile");
+  EXPECT_EQ(ReadFile(home_ / "elsewhere/real"), "theirs");
+  EXPECT_TRUE(fs::is_symlink(Host("linked")) && fs::is_symlink(Host("dangling")));
+  EXPECT_EQ(Names(home_ / "elsewhere"), std::set<std::string>{"real"});
+  EXPECT_EQ(Names(home_.HostsDir()), (std::set<std::string>{"prod", "linked", "dangling"}));
+}
 
 TEST_F(ToFileDeathTest, MissingDirectoryIsFatalAfterTheLogLine) {
   const std::string fp = home_ / ".vrek/nowhere/prod";
@@ -116,7 +177,7 @@ TEST_F(ToFileDeathTest, DirectoryAsTargetIsLeftAlone) {
 
 TEST_F(ToFileDeathTest, ReadOnlyDirectoryKeepsTheOldProfile) {
   if (!testing_support::CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
-  WriteFile(Host("prod"), "old");
+  WriteFile(Host("old"), "old");
   ASSERT_TRUE(testing_support::GiveToOrdinaryUser(home_.path()));
   ::chmod(home_.HostsDir().c_str(), 0555);
   EXPECT_EXIT(
@@ -128,12 +189,12 @@ TEST_F(ToFileDeathTest, ReadOnlyDirectoryKeepsTheOldProfile) {
       ::testing::ExitedWithCode(1), "^$");
   ::chmod(home_.HostsDir().c_str(), 0755);
   EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + Host("prod") + "\n"));
-  EXPECT_EQ(ReadFile(Host("prod")), "old");
-  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});
+  EXPECT_EQ(ReadFile(Host("old")), "old");
+  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"old"});
 }
 
 TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile) {
-  WriteFile(Host("prod"), "old profile");
+  WriteFile(Host("old"), "old profile");
   const data::HostDetails big{std::string(100000, 's'), "db1", "sales", "ann"};
   EXPECT_EXIT(
       {
@@ -146,8 +207,8 @@ TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile)
         cmd::toFile(Host("prod"), big);
       },
       ::testing::ExitedWithCode(1), "^$");
-  EXPECT_EQ(ReadFile(Host("prod")), "old profile");
-  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});
+  EXPECT_EQ(ReadFile(Host("old")), "old profile");
+  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"old"});
   EXPECT_THAT(home_.Log(), ::testing::EndsWith(" error writing to file: write " + Host("prod") + ": file too large\n"));
 }
 
@@ -160,8 +221,8 @@ TEST_F(ToFileDeathTest, ANameTakenByAnotherWriterMeanwhileFailsAndIsLeftToIt) {
     EXPECT_EXIT(
         {
           if (before) WriteFile(fp, "the other profile");
-          sys::SetAtomicFileSeamsForTest({false, [&] { WriteFile(fp, "the other profile"); }});
-          cmd::toFile(fp, kProfile, sys::Existing::kRefuse);
+          sys::SetAtomicFileSeamsForTest({false, [&] { WriteFile(fp, "the other profile"); }, nullptr, nullptr});
+          cmd::toFile(fp, kProfile);
         },
         ::testing::ExitedWithCode(1), "^$");
     EXPECT_EQ(ReadFile(fp), "the other profile");
@@ -177,7 +238,8 @@ TEST_F(ToFileTest, ASignalThatEndsTheRunMidWriteLeavesNoTemporaryName) {
     SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
     const int status = testing_support::SignalWhenHeld(SIGTERM, [&](const std::function<void()>& hold) {
       term::InstallSignalHandlers();
-      sys::SetAtomicFileSeamsForTest({named, hold});  // held with the document on disk, not yet in place
+      sys::SetAtomicFileSeamsForTest(
+          {named, hold, nullptr, nullptr});  // held with the document on disk, not yet in place
       cmd::toFile(Host("prod"), kProfile);
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;

@@ -1,12 +1,10 @@
 #pragma once
 // File-system steps that return their error rather than deciding what it
 // means: the status of a path, making directories, listing a directory,
-// opening a file for appending, and putting a file's new content in place
-// whole.
+// opening a file for appending. Writing a file whole is sys/atomic_file.hpp.
 
 #include <sys/types.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,72 +54,8 @@ class Directory {
   int fd_;
 };
 
-// What writing a file does to a file already there.
-enum class Existing {
-  kReplace,  // replaced whole, keeping its permission bits; links followed
-  kRefuse,   // left alone: the write fails with the error number EEXIST
-};
-
-// A whole new content for the file at `path`, written aside and put in place
-// only once it is complete and on disk, so that a failure at any step leaves
-// the old file as it was and no temporary name behind.
-//
-// With Existing::kReplace a symbolic link at `path` is followed and stays a
-// link, and an existing file is replaced at once. A new file gets mode 0600
-// less the umask, and is put in place only if its name is still free then: a
-// file that appeared there meanwhile is never replaced, and Commit fails with
-// the error number EEXIST.
-//
-// The content goes into an unnamed file in the target's directory where the
-// file system allows it; elsewhere into a hidden named one, which
-// RemoveTemporaryOnSignal removes if a signal ends the process first.
-class AtomicFile {
- public:
-  // Fails when the target cannot be written, is no regular file, is there
-  // against `existing`, or its directory takes no new file: "open <path>:
-  // <reason>".
-  static Result<AtomicFile> Create(const std::string& path, Existing existing = Existing::kReplace);
-
-  // Appends `bytes` to the new content: "write <path>: <reason>".
-  Status Write(std::string_view bytes);
-
-  // Puts the new content in place: "write", "close", "link" or "rename" with
-  // the path and the reason when that step fails.
-  Status Commit();
-
-  AtomicFile(AtomicFile&& other) noexcept;
-  AtomicFile& operator=(AtomicFile&&) = delete;
-  // Without a Commit, the new content is thrown away.
-  ~AtomicFile();
-
- private:
-  AtomicFile() = default;
-  Status Fail(std::string_view op, int errnum);
-  Status Link();
-  void Discard();
-
-  std::string path_;    // as given, for the error texts
-  std::string target_;  // where the links end
-  std::string dir_;     // the target's directory
-  std::string temp_;    // the name of a named temporary file; empty if none
-  int fd_ = -1;
-  int dir_fd_ = -1;
-  bool replaces_ = false;  // an existing file, whose mode_ is kept
-  mode_t mode_ = 0;
-};
-
-// Async-signal-safe: removes the temporary file an AtomicFile has named in
-// its directory, if there is one at this moment. For the handlers of the
-// signals that end the process.
+// Declared here too for the signal handlers that include this header; the
+// writer it serves is sys::AtomicFile (sys/atomic_file.hpp).
 void RemoveTemporaryOnSignal();
-
-// Test seams of AtomicFile: take the named road as where the file system has
-// no unnamed files, and run `before_commit` once the content is on disk,
-// just before it is put in place.
-struct AtomicFileSeams {
-  bool named_temporary = false;
-  std::function<void()> before_commit;
-};
-void SetAtomicFileSeamsForTest(AtomicFileSeams seams);
 
 }  // namespace sys

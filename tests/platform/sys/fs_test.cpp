@@ -1,38 +1,19 @@
 #include "sys/fs.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 
-#include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
 
 TEST(ExistsTest, TellsAbsenceFromAStatusThatCannotBeRead) {
   TempDir dir;
@@ -75,82 +56,6 @@ TEST(MakeDirectoriesTest, MakesEveryMissingLevelAndNamesTheOneThatFails) {
   EXPECT_EQ(one.error(), "mkdir " + dir / "a" + ": file exists");
   EXPECT_EQ(one.error_code(), EEXIST);
 }
-
-// Both roads of AtomicFile: the unnamed temporary file, and the named one
-// taken where the file system has none.
-class AtomicFileTest : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { sys::SetAtomicFileSeamsForTest({GetParam(), nullptr}); }
-  void TearDown() override { sys::SetAtomicFileSeamsForTest({}); }
-
-  static sys::Status WriteWhole(const std::string& path, const std::string& content) {
-    sys::Result<sys::AtomicFile> file = sys::AtomicFile::Create(path);
-    if (!file) return sys::Error{file.error(), file.error_code()};
-    if (sys::Status written = file->Write(content); !written) return written;
-    return file->Commit();
-  }
-
-  TempDir dir_;
-};
-
-TEST_P(AtomicFileTest, CreatesOrReplacesWholeAndLeavesNoOtherName) {
-  const mode_t old_mask = ::umask(022);
-  ASSERT_TRUE(WriteWhole(dir_ / "new", "first"));
-  EXPECT_EQ(ReadFile(dir_ / "new"), "first");
-  EXPECT_EQ(ModeOf(dir_ / "new"), 0600u);
-
-  ::chmod((dir_ / "new").c_str(), 0640);
-  ASSERT_TRUE(WriteWhole(dir_ / "new", "second"));
-  EXPECT_EQ(ReadFile(dir_ / "new"), "second");
-  EXPECT_EQ(ModeOf(dir_ / "new"), 0640u);
-  EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"new"});
-  ::umask(old_mask);
-}
-
-TEST_P(AtomicFileTest, ANameTakenBeforeTheLinkIsNeverReplaced) {
-  const std::string path = dir_ / "profile";
-  sys::SetAtomicFileSeamsForTest({GetParam(), [&] { WriteFile(path, "the other writer's"); }});
-  const sys::Status written = WriteWhole(path, "mine");
-  EXPECT_FALSE(written);
-  EXPECT_EQ(written.error_code(), EEXIST);
-  EXPECT_EQ(written.error(), "link " + path + ": file exists");
-  EXPECT_EQ(ReadFile(path), "the other writer's");
-  EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"profile"});
-}
-
-TEST_P(AtomicFileTest, ASignalDuringTheWriteLeavesNoTemporaryName) {
-  const int status = testing_support::SignalWhenHeld(SIGTERM, [&](const std::function<void()>& hold) {
-    // What the terminal layer's handler does for a signal that ends the
-    // process: remove the temporary file, then end as the signal would.
-    struct sigaction ending {};
-    ending.sa_handler = [](int sig) {
-      sys::RemoveTemporaryOnSignal();
-      ::signal(sig, SIG_DFL);
-      ::raise(sig);
-    };
-    ::sigaction(SIGTERM, &ending, nullptr);
-    sys::SetAtomicFileSeamsForTest({GetParam(), hold});
-    [[maybe_unused]] sys::Status never = WriteWhole(dir_ / "profile", "held");
-  });
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_EQ(Names(dir_.path()), std::set<std::string>{});
-}
-
-TEST_P(AtomicFileTest, RefusingAnExistingFileLeavesItAndAnyLinkAlone) {
-  WriteFile(dir_ / "taken", "theirs");
-  fs::create_symlink(dir_ / "elsewhere", dir_ / "link");
-  for (const std::string name : {"taken", "link"}) {
-    SCOPED_TRACE(name);
-    const sys::Result<sys::AtomicFile> file = sys::AtomicFile::Create(dir_ / name, sys::Existing::kRefuse);
-    EXPECT_EQ(file.error_code(), EEXIST);
-    EXPECT_EQ(file.error(), "open " + dir_ / name + ": file exists");
-  }
-  EXPECT_EQ(ReadFile(dir_ / "taken"), "theirs");
-  EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"taken", "link"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Roads, AtomicFileTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& road) { return road.param ? "Named" : "Unnamed"; });
 
 TEST(DirectoryTest, ListsEveryEntryButTheDotsAndTellsWhyItCannot) {
   TempDir dir;
