@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ struct DialogRoad {
   const char* name;
   std::vector<std::string> keys;
 };
+
+void PrintTo(const DialogRoad& road, std::ostream* out) { *out << road.name; }
 
 class RenameDialogXterm : public ::testing::TestWithParam<DialogRoad> {};
 

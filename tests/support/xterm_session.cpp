@@ -247,7 +247,9 @@ XtermSession::XtermSession(const std::vector<std::string>& argv, const Environme
       // needs the input focus, and Xvfb has no window manager to give it.
       "-xrm", "XTerm*allowSendEvents: true",
       // Alt+key as ESC and the key, as the programs under test expect.
-      "-xrm", "XTerm*metaSendsEscape: true", "-e", "/usr/bin/env", "-i"};
+      "-xrm", "XTerm*metaSendsEscape: true",
+      // Alt+Enter goes to the program, not to xterm's full-screen toggle.
+      "-xrm", "XTerm*omitTranslation: fullscreen", "-e", "/usr/bin/env", "-i"};
   for (const auto& [k, v] : env) command.push_back(k + "=" + v);
   command.insert(command.end(), {"/bin/sh", "-c", script});
   command.insert(command.end(), argv.begin(), argv.end());
