@@ -74,8 +74,8 @@ TEST(AddXterm, TheFrameSurvivesAResizeAndCtrlCLeavesItOnce) {
   const testing_support::XtermScreen& screen = xterm.last();
   // Every row of the frame, each once, in order, and the shell below.
   int row = -1;
-  for (const std::string frame_row : {"> name", "> host", "> database name on host", "> username", "> secret",
-                                      "[ Submit ]"}) {
+  for (const std::string frame_row :
+       {"> name", "> host", "> database name on host", "> username", "> secret", "[ Submit ]"}) {
     EXPECT_EQ(screen.Count(frame_row), 1) << frame_row << " in\n" << screen.Text();
     const int found = screen.Find(frame_row);
     EXPECT_GT(found, row) << frame_row << " in\n" << screen.Text();

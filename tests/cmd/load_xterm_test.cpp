@@ -34,7 +34,9 @@ struct Hosts {
   testing_support::Environment env = VrekEnv(home.path(), {{"TERM", "xterm-256color"}});
   Hosts() {
     for (const char* name : {"alpha", "beta", "gamma"}) {
-      testing_support::WriteFile(home.HostsDir() + "/" + name, "{\"secret\": \"s\", \"hostname\": \"db.example\", \"databaseName\": \"sales\", \"username\": \"ann\"}");
+      testing_support::WriteFile(
+          home.HostsDir() + "/" + name,
+          "{\"secret\": \"s\", \"hostname\": \"db.example\", \"databaseName\": \"sales\", \"username\": \"ann\"}");
     }
   }
 };
@@ -112,9 +114,8 @@ TEST_P(ViewerXterm, ScrollsThenLeavesThePlainShellBelow) {
       << top;
   xterm.Keys({"space", "k"});
   const std::string scrolled = xterm.last().Text();
-  ASSERT_TRUE(xterm.WaitUntil([&](const XtermScreen& screen) { return screen.Text() != scrolled; }))
-      << "a page down\n"
-      << scrolled;
+  ASSERT_TRUE(xterm.WaitUntil([&](const XtermScreen& screen) { return screen.Text() != scrolled; })) << "a page down\n"
+                                                                                                     << scrolled;
   xterm.Keys({GetParam().key});
   EXPECT_EQ(xterm.WaitExit(), 0);
   ASSERT_TRUE(xterm.WaitForText(kNext));
@@ -122,7 +123,6 @@ TEST_P(ViewerXterm, ScrollsThenLeavesThePlainShellBelow) {
   EXPECT_TRUE(PlainOutputBelowFrame(xterm.last(), kViewerHelp, kNext));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ViewerXterm, ::testing::Values(QuitKey{"q", "q"}, QuitKey{"ctrl+c", "CtrlC"}),
-                         KeyName);
+INSTANTIATE_TEST_SUITE_P(Keys, ViewerXterm, ::testing::Values(QuitKey{"q", "q"}, QuitKey{"ctrl+c", "CtrlC"}), KeyName);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -200,14 +201,15 @@ XvfbServer::XvfbServer() {
   if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   // -displayfd: the server takes the first free display and writes its
   // number to the descriptor once it accepts clients.
-  pid_ = Spawn({ToolPath("Xvfb"), "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0",
-                "1280x1024x24"},
-               {{"PATH", "/usr/bin:/bin"}}, dir_ / "xvfb.log", ready[1]);
+  pid_ = Spawn(
+      {ToolPath("Xvfb"), "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
+      {{"PATH", "/usr/bin:/bin"}}, dir_ / "xvfb.log", ready[1]);
   ::close(ready[1]);
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd fd = {ready[0], POLLIN, 0};
     if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
     char buffer[16];
@@ -229,8 +231,8 @@ XvfbServer::~XvfbServer() { Stop(pid_); }
 
 XtermSession::XtermSession(const std::vector<std::string>& argv, const Environment& env, const XtermOptions& options) {
   std::string script = options.before + "\n\"$0\" \"$@\"\ns=$?\n" + options.after + "\necho $s > " +
-                       ShellQuote(dir_ / "exit-status.part") + " && mv " + ShellQuote(dir_ / "exit-status.part") +
-                       " " + ShellQuote(dir_ / "exit-status") + "\n";
+                       ShellQuote(dir_ / "exit-status.part") + " && mv " + ShellQuote(dir_ / "exit-status.part") + " " +
+                       ShellQuote(dir_ / "exit-status") + "\n";
   std::vector<std::string> command = {
       ToolPath("xterm"),
       // The window stays after the shell has ended, to read its last screen.
@@ -238,10 +240,10 @@ XtermSession::XtermSession(const std::vector<std::string>& argv, const Environme
       // print() pipes the screen, each cell's colours and attributes as SGR,
       // to this command; the file appears whole, under its name, once xterm
       // has closed the pipe.
-      "-xrm", "XTerm*printerCommand: cat > " + dir_ / "screen.part" + " && mv " + dir_ / "screen.part" + " " +
-                  dir_ / "screen",
-      "-xrm", "XTerm*printerAutoClose: true", "-xrm", "XTerm*printAttributes: 2",
-      "-xrm", std::string("XTerm*VT100.translations: #override <Key>") + kPrintKey + ": print()",
+      "-xrm",
+      "XTerm*printerCommand: cat > " + dir_ / "screen.part" + " && mv " + dir_ / "screen.part" + " " + dir_ / "screen",
+      "-xrm", "XTerm*printerAutoClose: true", "-xrm", "XTerm*printAttributes: 2", "-xrm",
+      std::string("XTerm*VT100.translations: #override <Key>") + kPrintKey + ": print()",
       // xdotool with --window delivers keys by XSendEvent, which xterm ignores
       // unless told otherwise; without --window it would use XTEST, which
       // needs the input focus, and Xvfb has no window manager to give it.
@@ -253,20 +255,29 @@ XtermSession::XtermSession(const std::vector<std::string>& argv, const Environme
   for (const auto& [k, v] : env) command.push_back(k + "=" + v);
   command.insert(command.end(), {"/bin/sh", "-c", script});
   command.insert(command.end(), argv.begin(), argv.end());
-  pid_ = Spawn(command, {{"DISPLAY", server_.display()}, {"PATH", "/usr/bin:/bin"}, {"HOME", dir_.path()},
-                         {"LC_ALL", "C.UTF-8"}},
-               dir_ / "xterm.log");
-
-  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-  while (window_.empty()) {
-    if (!XtermRunning() || std::chrono::steady_clock::now() > deadline) {
-      Stop(pid_);
-      throw std::runtime_error("xterm did not start on " + server_.display() + ": " + ReadFile(dir_ / "xterm.log"));
+  // Servers started at the same moment by tests running side by side can
+  // now and then end up on one display, and the loser's clients are refused;
+  // a fresh server on another display is tried then.
+  std::string reasons;
+  for (int attempt = 0; attempt < 3 && window_.empty(); ++attempt) {
+    server_ = std::make_unique<XvfbServer>();
+    pid_ = Spawn(
+        command,
+        {{"DISPLAY", server_->display()}, {"PATH", "/usr/bin:/bin"}, {"HOME", dir_.path()}, {"LC_ALL", "C.UTF-8"}},
+        dir_ / "xterm.log");
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (window_.empty()) {
+      if (!XtermRunning() || std::chrono::steady_clock::now() > deadline) {
+        Stop(pid_);
+        reasons += "xterm did not start on " + server_->display() + ": " + ReadFile(dir_ / "xterm.log") + "\n";
+        break;
+      }
+      const std::string found = Xdotool({"search", "--pid", std::to_string(pid_)}).out;
+      window_ = found.substr(0, found.find('\n'));
+      if (window_.empty()) std::this_thread::sleep_for(kPoll);
     }
-    const std::string found = Xdotool({"search", "--pid", std::to_string(pid_)}).out;
-    window_ = found.substr(0, found.find('\n'));
-    if (window_.empty()) std::this_thread::sleep_for(kPoll);
   }
+  if (window_.empty()) throw std::runtime_error(reasons);
 }
 
 XtermSession::~XtermSession() { Stop(pid_); }
@@ -275,7 +286,7 @@ bool XtermSession::XtermRunning() { return Running(pid_); }
 
 ProcessResult XtermSession::Xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), ToolPath("xdotool"));
-  return RunProcess(args, {{"DISPLAY", server_.display()}}, "", 10);
+  return RunProcess(args, {{"DISPLAY", server_->display()}}, "", 10);
 }
 
 void XtermSession::Keys(const std::vector<std::string>& keys) {

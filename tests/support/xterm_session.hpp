@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,7 @@ class XtermSession {
   bool XtermRunning();
 
   TempDir dir_;
-  XvfbServer server_;
+  std::unique_ptr<XvfbServer> server_;
   pid_t pid_ = -1;
   std::string window_;
   XtermScreen last_;
