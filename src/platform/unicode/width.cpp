@@ -14,8 +14,6 @@ constexpr char32_t kEmojiPresentationCode = 0xFE0F;
 
 unsigned char Byte(std::string_view text, std::size_t at) { return static_cast<unsigned char>(text[at]); }
 
-int CodeWidth(char32_t code) { return std::max(0, utf8proc_charwidth(static_cast<utf8proc_int32_t>(code))); }
-
 int BoundClass(char32_t code) { return utf8proc_get_property(static_cast<utf8proc_int32_t>(code))->boundclass; }
 
 bool IsRegionalIndicator(char32_t code) { return code >= 0x1F1E6 && code <= 0x1F1FF; }
@@ -31,7 +29,7 @@ bool IsWideInTerminals(char32_t code) { return (code >= 0x3248 && code <= 0x324F
 // U+FE0F asks to show as an emoji takes two columns, as kitty draws it.
 int CodeColumns(char32_t code, char32_t next) {
   const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(code));
-  const int width = CodeWidth(code);
+  const int width = property->charwidth;  // what utf8proc_charwidth gives, without a second lookup
   if (width != 0) {
     if (width > 1 || IsWideInTerminals(code)) return 2;
     if (next == kEmojiPresentationCode) return 2;
