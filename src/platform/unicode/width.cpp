@@ -20,7 +20,9 @@ bool IsRegionalIndicator(char32_t code) { return code >= 0x1F1E6 && code <= 0x1F
 
 // Symbols that Unicode calls narrow and terminals draw two columns wide: the
 // circled numbers on black squares and the hexagrams.
-bool IsWideInTerminals(char32_t code) { return (code >= 0x3248 && code <= 0x324F) || (code >= 0x4DC0 && code <= 0x4DFF); }
+bool IsWideInTerminals(char32_t code) {
+  return (code >= 0x3248 && code <= 0x324F) || (code >= 0x4DC0 && code <= 0x4DFF);
+}
 
 // The columns a code point of a cluster takes, given the one after it (0 at
 // the end). Terminals give a column to what Unicode draws as zero width but

@@ -85,11 +85,14 @@ TEST(Printable, EscapesTheWholeBidiControlSet) {
       case UTF8PROC_BIDI_CLASS_LRI:
       case UTF8PROC_BIDI_CLASS_RLI:
       case UTF8PROC_BIDI_CLASS_FSI:
-      case UTF8PROC_BIDI_CLASS_PDI: EXPECT_TRUE(unicode::IsHidingFormat(code)) << std::hex << static_cast<unsigned>(code); break;
+      case UTF8PROC_BIDI_CLASS_PDI:
+        EXPECT_TRUE(unicode::IsHidingFormat(code)) << std::hex << static_cast<unsigned>(code);
+        break;
       default: break;
     }
   }
-  for (char32_t mark : {0x061Cu, 0x200Eu, 0x200Fu}) EXPECT_TRUE(unicode::IsHidingFormat(mark)) << std::hex << static_cast<unsigned>(mark);
+  for (char32_t mark : {0x061Cu, 0x200Eu, 0x200Fu})
+    EXPECT_TRUE(unicode::IsHidingFormat(mark)) << std::hex << static_cast<unsigned>(mark);
 }
 
 TEST(Printable, EveryControlBecomesOneVisibleColumn) {

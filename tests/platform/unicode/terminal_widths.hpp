@@ -17,18 +17,24 @@ struct TerminalWidth {
   const char* widest;  // the terminals that drew it that wide
 };
 
+inline std::string Repeated(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 inline const std::vector<TerminalWidth>& TerminalWidths() {
   static const std::vector<TerminalWidth> widths = {
       // Spacing vowel signs take their own column.
-      {"\u0915\u093F", 2, 2, "all but kitty"},          // Devanagari
-      {"\u0995\u09BF", 2, 2, "all but kitty"},          // Bengali
-      {"\u0B95\u0BBF", 2, 2, "all but kitty"},          // Tamil
-      {"\u0B95\u0BCA", 2, 2, "all but kitty"},          // Tamil, a two-part sign
-      {"\u0B95\u0BBE", 2, 2, "all but kitty"},          // Tamil, a sign that extends
-      {"\u0E01\u0E33", 2, 2, "all"},                    // Thai sara am
-      {"a\u0903", 2, 2, "all but kitty"},                // after a Latin letter
+      {"\u0915\u093F", 2, 2, "all but kitty"},              // Devanagari
+      {"\u0995\u09BF", 2, 2, "all but kitty"},              // Bengali
+      {"\u0B95\u0BBF", 2, 2, "all but kitty"},              // Tamil
+      {"\u0B95\u0BCA", 2, 2, "all but kitty"},              // Tamil, a two-part sign
+      {"\u0B95\u0BBE", 2, 2, "all but kitty"},              // Tamil, a sign that extends
+      {"\u0E01\u0E33", 2, 2, "all"},                        // Thai sara am
+      {"a\u0903", 2, 2, "all but kitty"},                   // after a Latin letter
       {"\u0915\u094D\u0937\u093F", 3, 3, "all but kitty"},  // a conjunct, two clusters
-      {"\u0E01\u0E35", 1, 1, "all"},                    // a vowel above adds nothing
+      {"\u0E01\u0E35", 1, 1, "all"},                        // a vowel above adds nothing
       // Emoji modifiers are a wide cell of their own.
       {"\U0001F44D\U0001F3FD", 4, 4, "all but kitty"},
       {"\U0001F44B\U0001F3FF", 4, 4, "all but kitty"},
@@ -43,21 +49,11 @@ inline const std::vector<TerminalWidth>& TerminalWidths() {
       {"\u1161", 1, 1, "kitty"},
       {"\u1100\u1160", 2, 3, "all"},  // the filler counts a column: one too many
       // A mark that goes before a number takes a column, alone too.
-      {"\u0600"
-       "1",
-       2, 2, "xterm, tmux"},
-      {"\u0600"
-       "12",
-       3, 3, "xterm, tmux"},
-      {"\u06DD"
-       "1",
-       2, 2, "xterm, tmux"},
-      {"\u0605"
-       "1",
-       2, 2, "xterm, tmux, screen"},
-      {"\U000110BD"
-       "1",
-       2, 2, "xterm, tmux, screen"},
+      {std::string("\u0600") + "1", 2, 2, "xterm, tmux"},
+      {std::string("\u0600") + "12", 3, 3, "xterm, tmux"},
+      {std::string("\u06DD") + "1", 2, 2, "xterm, tmux"},
+      {std::string("\u0605") + "1", 2, 2, "xterm, tmux, screen"},
+      {std::string("\U000110BD") + "1", 2, 2, "xterm, tmux, screen"},
       {"\u0600", 1, 1, "xterm, tmux"},
       // Joined sequences: only tmux draws a family as one emoji.
       {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 6, 6, "all but tmux"},
@@ -72,12 +68,7 @@ inline const std::vector<TerminalWidth>& TerminalWidths() {
       {"\U0001F600\uFE0E", 2, 2, "all but kitty"},
       {"#\uFE0F\u20E3", 2, 2, "kitty"},
       {"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", 2, 2, "all"},
-      {"a" + [] {
-         std::string marks;
-         for (int i = 0; i < 100; ++i) marks += "\u0301";
-         return marks;
-       }(),
-       1, 1, "all"},
+      {"a" + Repeated("\u0301", 100), 1, 1, "all"},
       {"\u4E2D\u6587", 4, 4, "all"},
       {"\u00AD", 1, 1, "all but kitty"},
       {"\u200B", 0, 0, "all"},

@@ -26,8 +26,8 @@ TEST(WidthTest, CountsColumnsByCluster) {
       {"\u4e2d\u6587", 4},
       {"\uff21", 2},  // full-width A
       {"\U0001F600", 2},
-      {"\u2764", 1},          // a heart in text presentation
-      {"ab\u2764\ufe0f", 4},  // U+FE0F asks for the emoji: 2 columns
+      {"\u2764", 1},                  // a heart in text presentation
+      {"ab\u2764\ufe0f", 4},          // U+FE0F asks for the emoji: 2 columns
       {"ab\U0001F1EB\U0001F1F7", 4},  // a flag, two regional indicators
       {"a\x1b"
        "b",
