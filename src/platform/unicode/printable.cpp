@@ -16,8 +16,11 @@ void AppendControlPicture(std::string& out, unsigned char code) {
 }  // namespace
 
 bool IsHidingFormat(char32_t code) {
-  return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) || code == 0x200B || code == 0x200E ||
-         code == 0x200F || code == 0x2028 || code == 0x2029 || code == 0x2060 || code == 0xFEFF;
+  // The whole Bidi_Control set first: U+061C, U+200E, U+200F, U+202A-U+202E
+  // and U+2066-U+2069.
+  return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069) || code == 0x200B || code == 0x2028 || code == 0x2029 || code == 0x2060 ||
+         code == 0xFEFF;
 }
 
 std::string Printable(std::string_view text, FormatCharacters format) {

@@ -26,8 +26,9 @@ std::string Printable(std::string_view text, FormatCharacters format = FormatCha
 
 // The format characters that reorder or hide text: the bidirectional
 // embeddings, overrides and isolates (U+202A-U+202E, U+2066-U+2069), the
-// marks U+200E and U+200F, the zero-width space U+200B, the word joiner
-// U+2060, U+FEFF, and the line and paragraph separators U+2028 and U+2029.
+// marks U+061C, U+200E and U+200F, the zero-width space U+200B, the word
+// joiner U+2060, U+FEFF, and the line and paragraph separators U+2028 and
+// U+2029.
 bool IsHidingFormat(char32_t code);
 
 }  // namespace unicode

@@ -10,16 +10,35 @@
 namespace unicode {
 namespace {
 
-constexpr std::string_view kEmojiPresentation = "\xEF\xB8\x8F";  // U+FE0F
-constexpr std::string_view kZeroWidthJoiner = "\xE2\x80\x8D";    // U+200D
+constexpr char32_t kEmojiPresentationCode = 0xFE0F;
 
 unsigned char Byte(std::string_view text, std::size_t at) { return static_cast<unsigned char>(text[at]); }
-
-int CodeWidth(char32_t code) { return std::max(0, utf8proc_charwidth(static_cast<utf8proc_int32_t>(code))); }
 
 int BoundClass(char32_t code) { return utf8proc_get_property(static_cast<utf8proc_int32_t>(code))->boundclass; }
 
 bool IsRegionalIndicator(char32_t code) { return code >= 0x1F1E6 && code <= 0x1F1FF; }
+
+// Symbols that Unicode calls narrow and terminals draw two columns wide: the
+// circled numbers on black squares and the hexagrams.
+bool IsWideInTerminals(char32_t code) {
+  return (code >= 0x3248 && code <= 0x324F) || (code >= 0x4DC0 && code <= 0x4DFF);
+}
+
+// The columns a code point of a cluster takes, given the one after it (0 at
+// the end). Terminals give a column to what Unicode draws as zero width but
+// spacing: a spacing mark (the vowel signs of Indic scripts), and a mark
+// that goes before a number (U+0600) even alone. A narrow character that
+// U+FE0F asks to show as an emoji takes two columns, as kitty draws it.
+int CodeColumns(char32_t code, char32_t next) {
+  const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(code));
+  const int width = property->charwidth;  // what utf8proc_charwidth gives, without a second lookup
+  if (width != 0) {
+    if (width > 1 || IsWideInTerminals(code)) return 2;
+    if (next == kEmojiPresentationCode) return 2;
+    return 1;
+  }
+  return property->category == UTF8PROC_CATEGORY_MC || property->boundclass == UTF8PROC_BOUNDCLASS_PREPEND ? 1 : 0;
+}
 
 // The start of the code point that ends at `end`, as a forward decoding
 // reads it: a byte that is not part of well-formed UTF-8 stands alone.
@@ -114,19 +133,30 @@ int ClusterWidth(std::string_view cluster) {
   if (cluster.empty()) return 0;
   const unsigned char lead = Byte(cluster, 0);
   if (lead < 0x80 && cluster.size() == 1) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
-  char32_t base = 0;
-  const std::size_t length = DecodeUtf8(cluster, 0, base);
-  if (length == 0) return 1;
-  const int width = CodeWidth(base);
-  if (width != 1 || length == cluster.size()) return width;
-  // A narrow base that the rest of the cluster turns into an emoji.
-  const std::string_view rest = cluster.substr(length);
-  char32_t second = 0;
-  if (IsRegionalIndicator(base) && DecodeUtf8(rest, 0, second) > 0 && IsRegionalIndicator(second)) return 2;
-  if (rest.find(kEmojiPresentation) != std::string_view::npos) return 2;
-  if (BoundClass(base) == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC &&
-      rest.find(kZeroWidthJoiner) != std::string_view::npos) {
-    return 2;
+  // Terminals give each code point its own columns and add them up, so the
+  // cluster takes the sum. Only a flag's second indicator adds nothing: every
+  // terminal draws a pair as one emoji.
+  int width = 0;
+  bool after_indicator = false;
+  for (std::size_t at = 0; at < cluster.size();) {
+    char32_t code = 0;
+    const std::size_t length = DecodeUtf8(cluster, at, code);
+    if (length == 0) {
+      width += 1;  // shown as U+FFFD
+      ++at;
+      after_indicator = false;
+      continue;
+    }
+    at += length;
+    char32_t next = 0;
+    if (at < cluster.size()) DecodeUtf8(cluster, at, next);
+    if (IsRegionalIndicator(code)) {
+      width += after_indicator ? 0 : 2;
+      after_indicator = !after_indicator;
+      continue;
+    }
+    after_indicator = false;
+    width += CodeColumns(code, next);
   }
   return width;
 }

@@ -29,13 +29,17 @@ std::size_t ClusterStart(std::string_view text, std::size_t end);
 // whatever is changed before it, so splitting can start again there.
 std::size_t FixedBoundaryAfter(std::string_view text, std::size_t at);
 
-// The columns one cluster takes:
-//   - 2 for East Asian wide and full-width characters, an emoji shown as one
-//     (with U+FE0F after a narrow character too), a flag (a pair of regional
-//     indicators) and a sequence of pictographs joined by U+200D;
-//   - 0 for a control character and for combining marks standing alone;
-//   - 1 for an invalid byte (it is shown as U+FFFD) and everything else.
-// Marks that join a cluster add nothing to its base.
+// The columns one cluster takes, never fewer than the common terminals draw
+// it in: they give each code point its own columns and add them up.
+//   - 2 for an East Asian wide or full-width character, an emoji (a skin
+//     tone too), a narrow character that U+FE0F turns into one, a regional
+//     indicator alone, and a flag (a pair of them, counted once);
+//   - 1 for other characters, for a spacing mark (the vowel signs of Indic
+//     scripts), for a mark that goes before a number (U+0600), and for an
+//     invalid byte (it is shown as U+FFFD);
+//   - 0 for a control character, a combining mark, a joiner, a variation
+//     selector and a tag.
+// So a family joined by U+200D takes 6, Hangul jamo L V T 4, "कि" 2.
 int ClusterWidth(std::string_view cluster);
 
 // The columns the whole text takes.

@@ -187,8 +187,9 @@ TEST(Renderer, CutsLinesAtTheTerminalWidth) {
       {"ab\u2764\ufe0f", 4, "ab\u2764\ufe0f"},
       {"ab\U0001F1EB\U0001F1F7", 3, "ab"},
       {"ab\U0001F1EB\U0001F1F7x", 4, "ab\U0001F1EB\U0001F1F7"},
-      {"\U0001F468\u200d\U0001F469\u200d\U0001F467x", 2, "\U0001F468\u200d\U0001F469\u200d\U0001F467"},
-      {"\U0001F468\u200d\U0001F469\u200d\U0001F467", 1, ""},
+      // A family takes the six columns that most terminals draw it in.
+      {"\U0001F468\u200d\U0001F469\u200d\U0001F467x", 6, "\U0001F468\u200d\U0001F469\u200d\U0001F467"},
+      {"\U0001F468\u200d\U0001F469\u200d\U0001F467", 5, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(term::CutToWidth(c.line, c.width), c.cut) << testing::PrintToString(c.line);

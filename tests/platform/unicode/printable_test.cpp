@@ -1,6 +1,7 @@
 #include "unicode/printable.hpp"
 
 #include <gtest/gtest.h>
+#include <utf8proc.h>
 
 #include <string>
 
@@ -54,11 +55,13 @@ TEST(Printable, EscapesFormatCharactersThatReorderOrHideText) {
       {"a\u202Ab\u202Bc\u202Cd\u202De\u202E", "a\\u202Ab\\u202Bc\\u202Cd\\u202De\\u202E"},
       {"\u2066\u2067\u2068\u2069", "\\u2066\\u2067\\u2068\\u2069"},
       {"\u200B\u200E\u200F", "\\u200B\\u200E\\u200F"},
+      {"\u0627\u061C\u0661", "\u0627\\u061C\u0661"},  // the Arabic letter mark between Arabic letters
       {"\u2028\u2029\u2060\uFEFF", "\\u2028\\u2029\\u2060\\uFEFF"},
       // The joiners stay: emoji and scripts need them.
       {"\U0001F468\u200D\U0001F469 \u0915\u094D\u200C", "\U0001F468\u200D\U0001F469 \u0915\u094D\u200C"},
       // Their neighbours are ordinary characters.
       {"\u2029\u202F\u2065\u206A\u2061", "\\u2029\u202F\u2065\u206A\u2061"},
+      {"\u061B\u061C\u061D", "\u061B\\u061C\u061D"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(unicode::Printable(c.in), c.out) << testing::PrintToString(c.in);
@@ -66,6 +69,30 @@ TEST(Printable, EscapesFormatCharactersThatReorderOrHideText) {
     EXPECT_EQ(unicode::Printable(c.in, unicode::FormatCharacters::kKeep), c.in) << testing::PrintToString(c.in);
   }
   EXPECT_EQ(unicode::Printable("\u202E\x1b", unicode::FormatCharacters::kKeep), "\u202E\u241B");
+}
+
+// Every character of the Bidi_Control set is escaped: the embeddings,
+// overrides and isolates that their bidirectional class names, and the three
+// marks, whose class is an ordinary one.
+TEST(Printable, EscapesTheWholeBidiControlSet) {
+  for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+    switch (utf8proc_get_property(static_cast<utf8proc_int32_t>(code))->bidi_class) {
+      case UTF8PROC_BIDI_CLASS_LRE:
+      case UTF8PROC_BIDI_CLASS_LRO:
+      case UTF8PROC_BIDI_CLASS_RLE:
+      case UTF8PROC_BIDI_CLASS_RLO:
+      case UTF8PROC_BIDI_CLASS_PDF:
+      case UTF8PROC_BIDI_CLASS_LRI:
+      case UTF8PROC_BIDI_CLASS_RLI:
+      case UTF8PROC_BIDI_CLASS_FSI:
+      case UTF8PROC_BIDI_CLASS_PDI:
+        EXPECT_TRUE(unicode::IsHidingFormat(code)) << std::hex << static_cast<unsigned>(code);
+        break;
+      default: break;
+    }
+  }
+  for (char32_t mark : {0x061Cu, 0x200Eu, 0x200Fu})
+    EXPECT_TRUE(unicode::IsHidingFormat(mark)) << std::hex << static_cast<unsigned>(mark);
 }
 
 TEST(Printable, EveryControlBecomesOneVisibleColumn) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal_widths.hpp"
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -24,14 +26,9 @@ TEST(WidthTest, CountsColumnsByCluster) {
       {"\u4e2d\u6587", 4},
       {"\uff21", 2},  // full-width A
       {"\U0001F600", 2},
-      {"\u2764", 1},                                      // a heart in text presentation
-      {"ab\u2764\ufe0f", 4},                              // U+FE0F asks for the emoji: 2 columns
-      {"ab\U0001F1EB\U0001F1F7", 4},                      // a flag, two regional indicators
-      {"\U0001F1EB\U0001F1F7\U0001F1E9", 3},              // a flag and one indicator left over
-      {"\U0001F468\u200d\U0001F469\u200d\U0001F467", 2},  // a family joined by U+200D
-      {"\U0001F3F3\ufe0f\u200d\U0001F308", 2},            // a rainbow flag
-      {"\U0001F44D\U0001F3FD", 2},                        // with a skin tone
-      {"\u1100\u1161\u11a8", 2},                          // Hangul jamo L V T
+      {"\u2764", 1},                  // a heart in text presentation
+      {"ab\u2764\ufe0f", 4},          // U+FE0F asks for the emoji: 2 columns
+      {"ab\U0001F1EB\U0001F1F7", 4},  // a flag, two regional indicators
       {"a\x1b"
        "b",
        2},  // a control takes nothing
@@ -41,6 +38,16 @@ TEST(WidthTest, CountsColumnsByCluster) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(unicode::DisplayWidth(c.text), c.width) << testing::PrintToString(c.text);
+  }
+}
+
+// The texts of terminal_widths.hpp, each as wide as the widest terminal
+// drew it.
+TEST(WidthTest, IsNeverNarrowerThanTerminalsDrawIt) {
+  for (const TerminalWidth& c : TerminalWidths()) {
+    SCOPED_TRACE(testing::PrintToString(c.text) + " drawn widest by " + c.widest);
+    EXPECT_GE(c.width, c.drawn);
+    EXPECT_EQ(unicode::DisplayWidth(c.text), c.width);
   }
 }
 
