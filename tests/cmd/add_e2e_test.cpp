@@ -16,6 +16,7 @@ namespace {
 using testing_support::Entries;
 using testing_support::Exists;
 using testing_support::kLogHeading;
+using testing_support::ModeOf;
 using testing_support::PtySession;
 using testing_support::ReadFile;
 using testing_support::TempHome;
@@ -38,9 +39,7 @@ TEST(AddE2E, FillAndSubmitWritesTheProfile) {
   EXPECT_EQ(ReadFile(path),
             "{\n \"secret\": \"s3\\u003cr\\u0026t\\u003e\",\n \"hostname\": \"db.example\",\n"
             " \"databaseName\": \"sales\",\n \"username\": \"ann\"\n}");
-  struct stat status {};
-  ASSERT_EQ(stat(path.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(ModeOf(path), 0600u);
   EXPECT_NE(home.Log().find("[WROTE] configuration file:sales::db.example\n"), std::string::npos);
   EXPECT_EQ(home.Log().find("s3<r"), std::string::npos) << "the secret is never logged";
   EXPECT_EQ(session.Output().find("s3<r"), std::string::npos) << "the secret is never echoed";

@@ -43,16 +43,6 @@ void WriteProfile(const TempHome& home, const std::string& name) {
             " \"username\": \"ann\"\n}");
 }
 
-// The activity log's messages, without their date and time headings.
-std::vector<std::string> LogMessages(const TempHome& home) {
-  std::vector<std::string> messages;
-  for (const std::string& line : testing_support::Lines(home.Log())) {
-    const auto heading = line.find(' ', line.find(' ') + 1);  // "YYYY/MM/DD HH:MM:SS "
-    messages.push_back(heading == std::string::npos ? line : line.substr(heading + 1));
-  }
-  return messages;
-}
-
 int Count(const std::vector<std::string>& messages, const std::string& message) {
   return static_cast<int>(std::count(messages.begin(), messages.end(), message));
 }
@@ -98,7 +88,7 @@ TEST(LoadE2E, ChoosingOpensTheViewerAndLeavingItEndsTheRun) {
   tmux.SendKeys({"q"});
   EXPECT_EQ(tmux.WaitExit(), 0);
 
-  const std::vector<std::string> log = LogMessages(home);
+  const std::vector<std::string> log = home.LogMessages();
   const auto started = std::find(log.begin(), log.end(), "[LOG] is test: false");
   ASSERT_NE(started, log.end()) << home.Log();
   EXPECT_NE(std::find(started, log.end(), "[LOG] quitting gui"), log.end()) << home.Log();
@@ -115,8 +105,8 @@ TEST(LoadE2E, QuitKeysSayFarewellAndExitZero) {
     session.Send(key);
     EXPECT_EQ(session.Wait(), 0) << int(key[0]);
     EXPECT_THAT(session.Output(), HasSubstr("leaving vrek..."));
-    EXPECT_EQ(Count(LogMessages(home), "[LOG] leaving vrek"), 1) << home.Log();
-    EXPECT_EQ(Count(LogMessages(home), "[LOG] quitting gui"), 0) << home.Log();
+    EXPECT_EQ(Count(home.LogMessages(), "[LOG] leaving vrek"), 1) << home.Log();
+    EXPECT_EQ(Count(home.LogMessages(), "[LOG] quitting gui"), 0) << home.Log();
     EXPECT_TRUE(TerminalGivenBack(session));
   }
 }
@@ -130,7 +120,7 @@ TEST(LoadE2E, EmptyListIgnoresChoosingAndTheCountdownMoves) {
   ASSERT_TRUE(tmux.WaitForScreen("menu exits in 59 seconds", 3s));  // the tick chain is pinned in-process
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitExit(), 0);
-  EXPECT_EQ(Count(LogMessages(home), "[LOG] leaving vrek"), 1) << home.Log();
+  EXPECT_EQ(Count(home.LogMessages(), "[LOG] leaving vrek"), 1) << home.Log();
 }
 
 TEST(LoadE2E, LongListIsWindowedAroundTheSelection) {
@@ -169,7 +159,7 @@ TEST(LoadE2E, ControlCharactersInNamesAreShownSafelyAndTheRealNameIsRead) {
   ASSERT_TRUE(session.WaitFor(kViewerHelp));
   session.Send("q");
   EXPECT_EQ(session.Wait(), 0);
-  EXPECT_EQ(Count(LogMessages(home), "[LOG] quitting gui"), 1) << home.Log();
+  EXPECT_EQ(Count(home.LogMessages(), "[LOG] quitting gui"), 1) << home.Log();
 }
 
 TEST(LoadE2E, ChoosingADirectoryEndsWithStatusOne) {
@@ -219,7 +209,7 @@ TEST(LoadE2E, OutputThatIsNotATerminalEndsWithStatusOne) {
   WriteProfile(home, "only");
   const testing_support::ProcessResult result = testing_support::RunVrek({"load"}, VrekEnv(home.path()));
   EXPECT_EQ(result.status, 1);
-  const std::vector<std::string> log = LogMessages(home);
+  const std::vector<std::string> log = home.LogMessages();
   ASSERT_GE(log.size(), 2u) << home.Log();
   EXPECT_EQ(log[log.size() - 2], "[LOG] is test: false");
   EXPECT_EQ(log.back(), "[ERROR] tea error occured");
@@ -245,7 +235,7 @@ TEST(LoadE2E, UntouchedChooserEndsAfterSixtyOneSeconds) {
   for (int tic = 60; tic >= 0; --tic) {
     EXPECT_THAT(session.Output(), HasSubstr("menu exits in " + std::to_string(tic) + " seconds"));
   }
-  EXPECT_EQ(Count(LogMessages(home), "[LOG] leaving vrek"), 1) << home.Log();
+  EXPECT_EQ(Count(home.LogMessages(), "[LOG] leaving vrek"), 1) << home.Log();
   EXPECT_TRUE(TerminalGivenBack(session));
 }
 

@@ -28,23 +28,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::EntryNames;
 using testing_support::kLogHeading;
 using testing_support::MakeDirs;
+using testing_support::ModeOf;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 const data::HostDetails kProfile{"s3cr&t", "db1", "sales", "ann"};
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 std::set<std::string> OpenDescriptors() {
   std::set<std::string> fds;
@@ -69,7 +60,7 @@ TEST_F(ToFileTest, WritesTheDocumentAndLogsNeitherSecretNorUser) {
   cmd::toFile(Host("prod"), kProfile);
   EXPECT_EQ(ReadFile(Host("prod")), data::EncodeProfile(kProfile));
   EXPECT_EQ(ModeOf(Host("prod")), 0600u);
-  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"prod"});  // no temporary file left
+  EXPECT_EQ(EntryNames(home_.HostsDir()), std::set<std::string>{"prod"});  // no temporary file left
   EXPECT_THAT(home_.Log(),
               ::testing::MatchesRegex(std::string("^") + kLogHeading + "\\[WROTE\\] configuration file:sales::db1\n$"));
 }
@@ -110,7 +101,7 @@ TEST_F(ToFileTest, SavesWhereTheFileSystemRefusesHardLinks) {
     EXPECT_EQ(ReadFile(fp), data::EncodeProfile(kProfile));
     EXPECT_EQ(ModeOf(fp), 0600u);
   }
-  EXPECT_EQ(Names(home_.HostsDir()), (std::set<std::string>{"named", "unnamed", "last-resort"}));
+  EXPECT_EQ(EntryNames(home_.HostsDir()), (std::set<std::string>{"named", "unnamed", "last-resort"}));
   EXPECT_THAT(home_.Log(), ::testing::Not(::testing::HasSubstr("error")));
 }
 
@@ -155,8 +146,8 @@ TEST_F(ToFileDeathTest, AnythingAlreadyAtTheNameIsLeftAlone) {
   EXPECT_EQ(ReadFile(Host("prod")), "the old profile");
   EXPECT_EQ(ReadFile(home_ / "elsewhere/real"), "theirs");
   EXPECT_TRUE(fs::is_symlink(Host("linked")) && fs::is_symlink(Host("dangling")));
-  EXPECT_EQ(Names(home_ / "elsewhere"), std::set<std::string>{"real"});
-  EXPECT_EQ(Names(home_.HostsDir()), (std::set<std::string>{"prod", "linked", "dangling"}));
+  EXPECT_EQ(EntryNames(home_ / "elsewhere"), std::set<std::string>{"real"});
+  EXPECT_EQ(EntryNames(home_.HostsDir()), (std::set<std::string>{"prod", "linked", "dangling"}));
 }
 
 TEST_F(ToFileDeathTest, MissingDirectoryIsFatalAfterTheLogLine) {
@@ -172,7 +163,7 @@ TEST_F(ToFileDeathTest, DirectoryAsTargetIsLeftAlone) {
   EXPECT_EXIT(cmd::toFile(Host("adir"), kProfile), ::testing::ExitedWithCode(1), "^$");
   EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + Host("adir") + "\n"));
   EXPECT_TRUE(fs::is_directory(Host("adir")));
-  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"adir"});
+  EXPECT_EQ(EntryNames(home_.HostsDir()), std::set<std::string>{"adir"});
 }
 
 TEST_F(ToFileDeathTest, ReadOnlyDirectoryKeepsTheOldProfile) {
@@ -190,7 +181,7 @@ TEST_F(ToFileDeathTest, ReadOnlyDirectoryKeepsTheOldProfile) {
   ::chmod(home_.HostsDir().c_str(), 0755);
   EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + Host("prod") + "\n"));
   EXPECT_EQ(ReadFile(Host("old")), "old");
-  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"old"});
+  EXPECT_EQ(EntryNames(home_.HostsDir()), std::set<std::string>{"old"});
 }
 
 TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile) {
@@ -208,7 +199,7 @@ TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile)
       },
       ::testing::ExitedWithCode(1), "^$");
   EXPECT_EQ(ReadFile(Host("old")), "old profile");
-  EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{"old"});
+  EXPECT_EQ(EntryNames(home_.HostsDir()), std::set<std::string>{"old"});
   EXPECT_THAT(home_.Log(), ::testing::EndsWith(" error writing to file: write " + Host("prod") + ": file too large\n"));
 }
 
@@ -228,7 +219,7 @@ TEST_F(ToFileDeathTest, ANameTakenByAnotherWriterMeanwhileFailsAndIsLeftToIt) {
     EXPECT_EQ(ReadFile(fp), "the other profile");
     EXPECT_THAT(home_.Log(), ::testing::EndsWith(" unable to create file: " + fp + "\n"));
   }
-  EXPECT_EQ(Names(home_.HostsDir()), (std::set<std::string>{"early", "late"}));
+  EXPECT_EQ(EntryNames(home_.HostsDir()), (std::set<std::string>{"early", "late"}));
 }
 
 // A screen's handler of an ending signal removes the named temporary file of
@@ -243,7 +234,7 @@ TEST_F(ToFileTest, ASignalThatEndsTheRunMidWriteLeavesNoTemporaryName) {
       cmd::toFile(Host("prod"), kProfile);
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_EQ(Names(home_.HostsDir()), std::set<std::string>{});
+    EXPECT_EQ(EntryNames(home_.HostsDir()), std::set<std::string>{});
   }
 }
 

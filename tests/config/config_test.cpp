@@ -9,17 +9,13 @@
 namespace {
 
 using testing_support::Exists;
+using testing_support::ModeOf;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 // Points the process's reader at `path` (each test runs in its own process).
 void UseConfig(const std::string& path) { cfg::Global().SetConfigFile(path); }
-
-mode_t Mode(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
 
 TEST(ConfigTest, KeyFromTheDirectorysLastElement) {
   EXPECT_EQ(config::parseCfg("hosts"), "hosts_dir");
@@ -50,9 +46,9 @@ TEST(ConfigTest, MakesTheRootAndTheConfiguredDirectoriesWithTheirParents) {
   config::IsInit(home / ".vrek/hosts", home / ".vrek/screen", home / ".vrek/logs", "");
   config::IsInit(home / ".vrek/hosts", home / ".vrek/screen", home / ".vrek/logs", "");  // again: no error
   ::umask(old_mask);
-  EXPECT_EQ(Mode(home / ".vrek"), 0750u);
-  EXPECT_EQ(Mode(home / "a"), 0750u);
-  EXPECT_EQ(Mode(home / "a/b/c"), 0750u);
+  EXPECT_EQ(ModeOf(home / ".vrek"), 0750u);
+  EXPECT_EQ(ModeOf(home / "a"), 0750u);
+  EXPECT_EQ(ModeOf(home / "a/b/c"), 0750u);
   EXPECT_FALSE(Exists(home / ".vrek/screen"));
 }
 

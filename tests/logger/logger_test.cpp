@@ -30,9 +30,7 @@ TEST_F(LoggerTest, CreatesTheLogWithModeLessUmaskAndAppends) {
   mode_t old_mask = ::umask(022);
   EXPECT_TRUE(logger::Logger("[LOG] first"));
   ::umask(old_mask);
-  struct stat st {};
-  ASSERT_EQ(::stat(home_.LogPath().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(testing_support::ModeOf(home_.LogPath()), 0644u);
 
   EXPECT_TRUE(logger::Logger("[LOG] second"));
   std::string log = home_.Log();

@@ -1,12 +1,15 @@
 #include "support/temp_dir.hpp"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/lines.hpp"
 
 namespace testing_support {
 
@@ -80,6 +83,29 @@ std::size_t Entries(const std::string& dir) {
   std::error_code error;
   auto it = fs::directory_iterator(dir, error);
   return error ? 0 : static_cast<std::size_t>(std::distance(it, fs::directory_iterator()));
+}
+
+std::set<std::string> EntryNames(const std::string& dir) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+    names.insert(it->path().filename().string());
+  }
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> TempHome::LogMessages() const {
+  std::vector<std::string> messages;
+  for (const std::string& line : Lines(Log())) {
+    const auto heading = line.find(' ', line.find(' ') + 1);  // "YYYY/MM/DD HH:MM:SS "
+    messages.push_back(heading == std::string::npos ? line : line.substr(heading + 1));
+  }
+  return messages;
 }
 
 TempHome::TempHome(bool with_workspace) {

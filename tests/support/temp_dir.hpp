@@ -2,9 +2,13 @@
 // Test fixtures for the outside world: a temporary directory, environment
 // variables set for one scope, and small file helpers.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -45,6 +49,11 @@ bool Exists(const std::string& path);
 void MakeDirs(const std::string& path);
 // The number of entries in the directory `dir`; 0 when it cannot be listed.
 std::size_t Entries(const std::string& dir);
+// The names of the entries in `dir`, sorted; empty when it cannot be listed.
+std::set<std::string> EntryNames(const std::string& dir);
+// The permission bits of `path` (its mode & 07777), following a link; 0 when
+// it has no status.
+mode_t ModeOf(const std::string& path);
 
 // A regular expression for the date and time that head each line of the
 // activity log, "2026/01/31 09:05:00 " and the like.
@@ -58,6 +67,8 @@ class TempHome : public TempDir {
   std::string LogPath() const { return path() + "/.vrek/logs/log"; }
   std::string HostsDir() const { return path() + "/.vrek/hosts"; }
   std::string Log() const { return ReadFile(LogPath()); }
+  // The activity log's messages, without their date and time headings.
+  std::vector<std::string> LogMessages() const;
 };
 
 }  // namespace testing_support

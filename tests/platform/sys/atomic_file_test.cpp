@@ -24,22 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using sys::CommitStep;
+using testing_support::EntryNames;
+using testing_support::ModeOf;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 constexpr char kPrefix[] = ".test-write-";
-
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
 
 bool HasUnnamedFiles(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -88,7 +79,7 @@ TEST_P(AtomicFileTest, CreatesWholeAndLeavesNoOtherName) {
   ::umask(old_mask);
   EXPECT_EQ(ReadFile(dir_ / "new"), "first");
   EXPECT_EQ(ModeOf(dir_ / "new"), 0600u);
-  EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"new"});
+  EXPECT_EQ(EntryNames(dir_.path()), std::set<std::string>{"new"});
 }
 
 TEST_P(AtomicFileTest, ANameTakenBeforeTheLinkIsNeverReplaced) {
@@ -99,7 +90,7 @@ TEST_P(AtomicFileTest, ANameTakenBeforeTheLinkIsNeverReplaced) {
   EXPECT_EQ(written.error_code(), EEXIST);
   EXPECT_EQ(written.error(), "link " + path + ": file exists");
   EXPECT_EQ(ReadFile(path), "the other writer's");
-  EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"profile"});
+  EXPECT_EQ(EntryNames(dir_.path()), std::set<std::string>{"profile"});
 }
 
 TEST_P(AtomicFileTest, ASignalDuringTheWriteLeavesNoTemporaryName) {
@@ -117,7 +108,7 @@ TEST_P(AtomicFileTest, ASignalDuringTheWriteLeavesNoTemporaryName) {
     [[maybe_unused]] sys::Status never = WriteWhole(dir_ / "profile", "held");
   });
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_EQ(Names(dir_.path()), std::set<std::string>{});
+  EXPECT_EQ(EntryNames(dir_.path()), std::set<std::string>{});
 }
 
 TEST_P(AtomicFileTest, AnExistingFileOrLinkIsRefusedAndLeftAlone) {
@@ -130,7 +121,7 @@ TEST_P(AtomicFileTest, AnExistingFileOrLinkIsRefusedAndLeftAlone) {
     EXPECT_EQ(file.error(), "open " + dir_ / name + ": file exists");
   }
   EXPECT_EQ(ReadFile(dir_ / "taken"), "theirs");
-  EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"taken", "link"}));
+  EXPECT_EQ(EntryNames(dir_.path()), (std::set<std::string>{"taken", "link"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, AtomicFileTest, ::testing::Bool(),
@@ -260,7 +251,7 @@ TEST_F(CommitFallbackTest, EachRefusedStepFallsBackToTheNextAndOnlyThen) {
       EXPECT_EQ(written.error_code(), EEXIST);
       EXPECT_EQ(ReadFile(path), "the other writer's");
     }
-    EXPECT_EQ(Names(dir_.path()),
+    EXPECT_EQ(EntryNames(dir_.path()),
               c.error.empty() || c.taken ? std::set<std::string>{"profile"} : std::set<std::string>{});
     fs::remove(path);
   }
@@ -274,7 +265,7 @@ TEST_F(SeamsTest, HiddenNamesTakeTheCallersPrefixAndTryAnotherWhenTaken) {
   WriteFile(dir_ / (std::string(kPrefix) + "taken"), "someone's");
   std::vector<std::string> suffixes = {"taken", "free"};
   std::set<std::string> during;
-  sys::SetAtomicFileSeamsForTest({true, [&] { during = Names(dir_.path()); }, nullptr,
+  sys::SetAtomicFileSeamsForTest({true, [&] { during = EntryNames(dir_.path()); }, nullptr,
                                   [&] {
                                     std::string next = suffixes.front();
                                     if (suffixes.size() > 1) suffixes.erase(suffixes.begin());
@@ -289,7 +280,7 @@ TEST_F(SeamsTest, HiddenNamesTakeTheCallersPrefixAndTryAnotherWhenTaken) {
   suffixes = {"taken"};
   const sys::Status crowded = WriteWhole(dir_ / "other", "mine");
   EXPECT_EQ(crowded.error(), "open " + dir_ / "other" + ": file exists");
-  EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"profile", std::string(kPrefix) + "taken"}));
+  EXPECT_EQ(EntryNames(dir_.path()), (std::set<std::string>{"profile", std::string(kPrefix) + "taken"}));
 
   for (const std::string& bad : {std::string("a/b"), std::string(sys::AtomicFile::kMaxPrefix + 1, 'p')}) {
     EXPECT_EQ(sys::AtomicFile::Create(dir_ / "third", bad).error(), "open " + dir_ / "third" + ": invalid argument");
@@ -341,7 +332,7 @@ TEST_F(VfatTest, ANewFileIsSavedAndATakenNameRefused) {
   const sys::Status written = WriteWhole(path, "mine");
   ASSERT_TRUE(written) << how_ << ": " << written.error();
   EXPECT_EQ(ReadFile(path), "mine");
-  EXPECT_EQ(Names(mount_), std::set<std::string>{"profile"});
+  EXPECT_EQ(EntryNames(mount_), std::set<std::string>{"profile"});
   std::string tried;
   for (CommitStep step : steps) tried += std::string(tried.empty() ? "" : ", ") + StepName(step);
   RecordProperty("mount", how_);
@@ -354,7 +345,7 @@ TEST_F(VfatTest, ANewFileIsSavedAndATakenNameRefused) {
   EXPECT_EQ(late.error_code(), EEXIST) << late.error();
   EXPECT_EQ(ReadFile(mount_ + "/late"), "the other writer's");
   EXPECT_EQ(ReadFile(path), "mine");
-  EXPECT_EQ(Names(mount_), (std::set<std::string>{"profile", "late"}));
+  EXPECT_EQ(EntryNames(mount_), (std::set<std::string>{"profile", "late"}));
 }
 
 }  // namespace
