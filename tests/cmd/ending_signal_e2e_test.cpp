@@ -17,18 +17,8 @@
 #include <vector>
 
 #include "support/pty_session.hpp"
+#include "support/sanitizer.hpp"
 #include "support/temp_dir.hpp"
-
-// AddressSanitizer puts its own handler on SIGSEGV, SIGBUS and SIGFPE, which
-// vrek's handler calls after giving the terminal back: the sanitizer then
-// reports the signal and ends the process with its own exit status.
-#if defined(__SANITIZE_ADDRESS__)
-#define VREK_TEST_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VREK_TEST_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
@@ -51,13 +41,9 @@ std::vector<EndingSignal> EndingSignals() {
           {SIGRTMIN, "SIGRTMIN"}, {SIGRTMIN + 1, "SIGRTMIN+1"}, {SIGRTMAX, "SIGRTMAX"}};
 }
 
+// vrek's handler gives the terminal back, then calls the sanitizer's.
 bool SanitizerTakesIt(int sig) {
-#ifdef VREK_TEST_ADDRESS_SANITIZER
-  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE;
-#else
-  (void)sig;
-  return false;
-#endif
+  return testing_support::kAddressSanitizer && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE);
 }
 
 // A screen of vrek and how to get there: what to wait for, then what to

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -139,8 +140,9 @@ termios FreshTerminalMode() {
                {"local flags", expected.c_lflag, actual.c_lflag}};
   for (const auto& flag : flags) {
     if (flag.expected != flag.actual) {
-      return ::testing::AssertionFailure()
-             << flag.name << " are " << std::oct << std::showbase << flag.actual << ", not " << flag.expected;
+      std::ostringstream text;  // one stream, for the octal to hold for both numbers
+      text << flag.name << " are " << std::oct << std::showbase << flag.actual << ", not " << flag.expected;
+      return ::testing::AssertionFailure() << text.str();
     }
   }
   for (std::size_t i = 0; i < NCCS; ++i) {
