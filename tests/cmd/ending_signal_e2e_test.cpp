@@ -43,7 +43,7 @@ std::vector<EndingSignal> EndingSignals() {
 
 // vrek's handler gives the terminal back, then calls the sanitizer's.
 bool SanitizerTakesIt(int sig) {
-  return testing_support::kAddressSanitizer && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE);
+  return testing_support::kSanitized && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE);
 }
 
 // A screen of vrek and how to get there: what to wait for, then what to

@@ -265,7 +265,7 @@ TEST(TerminalRun, AStackOverflowStillGivesTheTerminalBack) {
   ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
   pty.Send("o");
   ASSERT_TRUE(pty.WaitFor("after=", std::chrono::seconds(20)));
-  if (!testing_support::kAddressSanitizer) {
+  if (!testing_support::kSanitized) {
     EXPECT_EQ(Field(pty.Output(), "status"), std::to_string(128 + SIGSEGV));
   }
   EXPECT_NE(Field(pty.Output(), "status"), "0");
@@ -275,6 +275,9 @@ TEST(TerminalRun, AStackOverflowStillGivesTheTerminalBack) {
 // Without its wake-up pipe a run would never hear of a resize or a finished
 // task: it ends with an error before it changes the terminal.
 TEST(TerminalRun, NoWakeUpPipeIsAnError) {
+  if (testing_support::kSanitized) {
+    GTEST_SKIP() << "the sanitizer's type check fails first: it too needs a pipe, for its memory test";
+  }
   // Room for one descriptor beside the standard three, where a pipe needs two.
   const auto few_descriptors = [] {
     ::close_range(3, ~0U, 0);
