@@ -223,18 +223,24 @@ TEST_F(ToFileDeathTest, ANameTakenByAnotherWriterMeanwhileFailsAndIsLeftToIt) {
 }
 
 // A screen's handler of an ending signal removes the named temporary file of
-// a write it cuts short; the unnamed one never has a name to leave.
+// a write it cuts short; the unnamed one never has a name to leave. Beside
+// SIGTERM, signals that once left it behind: a CPU-time limit, a user's
+// signal, an abort (one that dumps core: none is made here).
 TEST_F(ToFileTest, ASignalThatEndsTheRunMidWriteLeavesNoTemporaryName) {
-  for (bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
-    const int status = testing_support::SignalWhenHeld(SIGTERM, [&](const std::function<void()>& hold) {
-      term::InstallSignalHandlers();
-      sys::SetAtomicFileSeamsForTest(
-          {named, hold, nullptr, nullptr});  // held with the document on disk, not yet in place
-      cmd::toFile(Host("prod"), kProfile);
-    });
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_EQ(EntryNames(home_.HostsDir()), std::set<std::string>{});
+  for (int sig : {SIGTERM, SIGXCPU, SIGUSR1, SIGABRT}) {
+    for (bool named : {false, true}) {
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + " temporary file, signal " + std::to_string(sig));
+      const int status = testing_support::SignalWhenHeld(sig, [&](const std::function<void()>& hold) {
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        term::InstallSignalHandlers();
+        sys::SetAtomicFileSeamsForTest(
+            {named, hold, nullptr, nullptr});  // held with the document on disk, not yet in place
+        cmd::toFile(Host("prod"), kProfile);
+      });
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+      EXPECT_EQ(EntryNames(home_.HostsDir()), std::set<std::string>{});
+    }
   }
 }
 

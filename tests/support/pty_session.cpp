@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -81,6 +82,7 @@ int PtySession::Wait(std::chrono::milliseconds timeout) {
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       // Drain what is left on the terminal.
       for (int i = 0; i < 5; ++i) ReadAvailable(std::chrono::milliseconds(10));
+      wait_status_ = status;
       status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       return status_;
     }
@@ -107,6 +109,47 @@ void PtySession::Resize(int rows, int cols) {
   if (hidden == std::string::npos) return ::testing::AssertionFailure() << "the cursor was never hidden";
   if (out.find("\x1b[?25h", hidden) == std::string::npos) {
     return ::testing::AssertionFailure() << "the cursor is still hidden";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+termios TerminalMode(const PtySession& session) {
+  termios mode{};
+  ::tcgetattr(session.master_fd(), &mode);
+  return mode;
+}
+
+termios FreshTerminalMode() {
+  int master = -1;
+  int slave = -1;
+  termios mode{};
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+  ::tcgetattr(slave, &mode);
+  ::close(slave);
+  ::close(master);
+  return mode;
+}
+
+::testing::AssertionResult SameTerminalMode(const termios& expected, const termios& actual) {
+  const struct {
+    const char* name;
+    tcflag_t expected, actual;
+  } flags[] = {{"input flags", expected.c_iflag, actual.c_iflag},
+               {"output flags", expected.c_oflag, actual.c_oflag},
+               {"control flags", expected.c_cflag, actual.c_cflag},
+               {"local flags", expected.c_lflag, actual.c_lflag}};
+  for (const auto& flag : flags) {
+    if (flag.expected != flag.actual) {
+      std::ostringstream text;  // one stream, for the octal to hold for both numbers
+      text << flag.name << " are " << std::oct << std::showbase << flag.actual << ", not " << flag.expected;
+      return ::testing::AssertionFailure() << text.str();
+    }
+  }
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    if (expected.c_cc[i] != actual.c_cc[i]) {
+      return ::testing::AssertionFailure()
+             << "control character " << i << " is " << int{actual.c_cc[i]} << ", not " << int{expected.c_cc[i]};
+    }
   }
   return ::testing::AssertionSuccess();
 }

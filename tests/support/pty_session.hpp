@@ -2,6 +2,7 @@
 // Runs a program on a fresh pseudo-terminal, as a person at a terminal would.
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <chrono>
 #include <string>
@@ -32,6 +33,8 @@ class PtySession {
   int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Everything the program wrote to the terminal so far.
   const std::string& Output() const { return output_; }
+  // The wait status as waitpid gave it, once Wait has seen the end; else -1.
+  int wait_status() const { return wait_status_; }
   void Resize(int rows, int cols);
   pid_t pid() const { return pid_; }
   int master_fd() const { return master_; }
@@ -42,6 +45,7 @@ class PtySession {
   int master_ = -1;
   pid_t pid_ = -1;
   int status_ = -1;
+  int wait_status_ = -1;
   std::string output_;
 };
 
@@ -49,6 +53,15 @@ class PtySession {
 // edited and echoed, and the cursor shown again after the last time it was
 // hidden.
 ::testing::AssertionResult TerminalGivenBack(const PtySession& session);
+
+// The mode the terminal of `session` has now.
+termios TerminalMode(const PtySession& session);
+// The mode a new pseudo-terminal starts in: what a program on it found.
+termios FreshTerminalMode();
+// Whether two modes agree in everything a program may set: the input, output,
+// control and local flags (the character size among them), and every control
+// character, VMIN and VTIME included.
+::testing::AssertionResult SameTerminalMode(const termios& expected, const termios& actual);
 
 // Runs the built vrek with `args` on a pty.
 std::vector<std::string> VrekArgv(const std::vector<std::string>& args);

@@ -70,7 +70,8 @@ sys::Status Loop::Prepare(Size* size) {
   }
   // A mode, a hidden cursor and a frame at the most.
   if (!RestoreRoomFor(3)) return sys::Error{"set terminal mode: too many nested runs"};
-  WakeFd();
+  // Without it, resizes and background results would never wake the loop.
+  if (sys::Status wake = OpenWakePipe(); !wake) return wake;
   outer_ = Innermost();
   restore_depth_ = RestoreDepth();
   // The roads out are in place before the first change they must undo.

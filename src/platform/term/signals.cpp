@@ -2,21 +2,23 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <iterator>
-#include <mutex>
+#include <cstddef>
 
+#include "sys/error.hpp"
 #include "sys/fs.hpp"
 #include "term/restore.hpp"
 
 namespace term {
 namespace {
 
-int g_pipe[2] = {-1, -1};
-std::once_flag g_pipe_once;
+// Written once on the main flow, before any handler or task can read it.
+std::atomic<int> g_wake_read{-1};
+std::atomic<int> g_wake_write{-1};
 
 std::atomic<uint64_t> g_resizes{0};
 
@@ -28,48 +30,121 @@ std::atomic<int> g_retake{0};
 // Set while the stop handler waits for its stop to take effect: a continue
 // then means the process was stopped.
 std::atomic<bool> g_stopping{false};
+
+// How far the giving back for an ending signal is: the first handler does it,
+// any later one (another signal, or the same on another thread) waits for it
+// instead of doing it again.
+constexpr int kNotEnding = 0;
+constexpr int kGivingBack = 1;
+constexpr int kGivenBack = 2;
+std::atomic<int> g_ending{kNotEnding};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the handlers need lock-free atomics");
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-struct sigaction g_previous_ending[std::size(kEndingSignals)];
+// The signals whose default action ends the process (terminate, or dump core
+// and terminate), as far as a handler can catch them. SIGXFSZ is among them
+// for a program that leaves it in place; vrek ignores it from the start, and
+// an ignored signal stays ignored. SIGIOT is SIGABRT and SIGPOLL is SIGIO.
+constexpr int kFixedEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// The actions the handlers replaced, by signal number; `g_ours` tells which.
+struct sigaction g_previous[NSIG];
+bool g_ours[NSIG];
 struct sigaction g_previous_winch, g_previous_cont, g_previous_tstp;
 bool g_installed = false;
 
-// A failure leaves both ends at -1.
-void MakePipe() { [[maybe_unused]] int result = ::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC); }
+// The alternate stack the ending handlers run on, so that they run after a
+// stack overflow too. A stack that is in place already (a sanitizer's) is
+// used instead. Large enough for the handler in an instrumented build.
+alignas(16) char g_alt_stack[64 * 1024];
+bool g_own_alt_stack = false;
+
+template <typename F>
+void ForEachEndingSignal(F f) {
+  for (int sig : kFixedEndingSignals) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
+
+void UseAltStack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
+  stack_t ours{};
+  ours.ss_sp = g_alt_stack;
+  ours.ss_size = sizeof g_alt_stack;
+  g_own_alt_stack = ::sigaltstack(&ours, nullptr) == 0;
+}
+
+void DropAltStack() {
+  if (!g_own_alt_stack) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  ::sigaltstack(&off, nullptr);
+  g_own_alt_stack = false;
+}
 
 // Each handler makes async-signal-safe calls only: lock-free atomics, write()
-// (Wake), unlinkat() (sys::RemoveTemporaryOnSignal), tcsetattr()
-// (RestoreFromSignal), sigaction(), sigprocmask() and raise(); and each keeps
-// errno for the code it interrupted.
+// (Wake), unlinkat() (sys::RemoveTemporaryOnSignal), tcsetattr() and write()
+// (RestoreFromSignal), poll(), sigaction(), sigprocmask() and raise(); and
+// each keeps errno for the code it interrupted.
 
-void OnEnd(int sig) {
-  int saved = errno;
-  sys::RemoveTemporaryOnSignal();
-  RestoreFromSignal();
-  // The handler was installed to reset itself; the raised signal is taken
-  // with its default effect once this handler returns.
-  ::raise(sig);
+// Removes the writer's temporary file and gives the terminal back, once for
+// the process. A signal on another thread meanwhile waits for the first one
+// to be done, for a second at most, so that it does not end the process with
+// the terminal half given back.
+void GiveBackOnce() {
+  int expected = kNotEnding;
+  if (g_ending.compare_exchange_strong(expected, kGivingBack)) {
+    sys::RemoveTemporaryOnSignal();
+    RestoreFromSignal();
+    g_ending.store(kGivenBack);
+    return;
+  }
+  for (int waited = 0; g_ending.load() == kGivingBack && waited < 1000; ++waited) ::poll(nullptr, 0, 1);
+}
+
+// A fault the hardware raised (a bad address, a division by zero, a bad
+// instruction) comes again when the handler returns, as the instruction runs
+// again; the previous action then gets it with its true details.
+bool ComesAgainOnReturn(int sig, const siginfo_t* info) {
+  const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+  return fault && info != nullptr && info->si_code > 0;
+}
+
+void OnEnd(int sig, siginfo_t* info, void*) {
+  const int saved = errno;
+  GiveBackOnce();
+  // The signal again with the action it had before this run: while this
+  // handler runs it is blocked, so a raised one waits for the return.
+  ::sigaction(sig, &g_previous[sig], nullptr);
+  if (!ComesAgainOnReturn(sig, info)) ::raise(sig);
   errno = saved;
 }
 
 void OnResize(int) {
-  int saved = errno;
+  const int saved = errno;
   g_resizes.fetch_add(1);
   Wake();
   errno = saved;
 }
 
 void OnContinue(int) {
-  int saved = errno;
+  const int saved = errno;
   g_retake.fetch_or(g_stopping.load() ? kRetakeBit | kAfreshBit : kRetakeBit);
   Wake();
   errno = saved;
 }
 
 void OnStop(int) {
-  int saved = errno;
+  const int saved = errno;
   RestoreFromSignal();
   // Stop for real, here in the handler. The kernel discards the stop of a
   // process group with no shell to continue it (vrek as a terminal's own
@@ -92,55 +167,81 @@ void OnStop(int) {
   errno = saved;
 }
 
-void Install(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
+// Installs `action` for `sig`, keeping the old one in `previous`; false when
+// the signal was ignored, which it stays.
+bool Install(int sig, const struct sigaction& action, struct sigaction* previous) {
+  if (::sigaction(sig, &action, previous) != 0) return false;
+  if (previous->sa_handler != SIG_IGN) return true;
+  ::sigaction(sig, previous, nullptr);
+  return false;
+}
+
+void Install(int sig, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action {};
   action.sa_handler = handler;
-  action.sa_flags = flags;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  ::sigaction(sig, &action, previous);
-  // A signal the process was started to ignore (nohup) stays ignored.
-  if (previous->sa_handler == SIG_IGN) ::sigaction(sig, previous, nullptr);
+  Install(sig, action, previous);
+}
+
+void InstallEndingHandlers() {
+  struct sigaction action {};
+  action.sa_sigaction = OnEnd;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+  // Every other ending signal waits while one gives the terminal back.
+  sigemptyset(&action.sa_mask);
+  ForEachEndingSignal([&](int sig) { sigaddset(&action.sa_mask, sig); });
+  ForEachEndingSignal([&](int sig) { g_ours[sig] = Install(sig, action, &g_previous[sig]); });
 }
 
 }  // namespace
 
-int WakeFd() {
-  std::call_once(g_pipe_once, MakePipe);
-  return g_pipe[0];
+sys::Status OpenWakePipe() {
+  if (g_wake_read.load() >= 0) return {};
+  int ends[2];
+  if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return sys::Error{"make wake-up pipe: " + sys::Reason(errno)};
+  g_wake_write.store(ends[1]);
+  g_wake_read.store(ends[0]);
+  return {};
 }
 
+int WakeFd() { return g_wake_read.load(); }
+
 void Wake() {
-  if (g_pipe[1] < 0) return;
+  const int fd = g_wake_write.load();
+  if (fd < 0) return;
   char byte = 0;
-  [[maybe_unused]] ssize_t ignored = ::write(g_pipe[1], &byte, 1);
+  [[maybe_unused]] ssize_t ignored = ::write(fd, &byte, 1);
 }
 
 void DrainWake() {
+  const int fd = g_wake_read.load();
   char buffer[64];
-  while (g_pipe[0] >= 0 && ::read(g_pipe[0], buffer, sizeof buffer) > 0) {
+  while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
   }
 }
 
 void InstallSignalHandlers() {
-  WakeFd();
   g_retake.store(0);  // a request from before this run is not this run's
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    Install(kEndingSignals[i], OnEnd, SA_RESETHAND, &g_previous_ending[i]);
-  }
-  Install(SIGWINCH, OnResize, SA_RESTART, &g_previous_winch);
-  Install(SIGCONT, OnContinue, SA_RESTART, &g_previous_cont);
-  Install(SIGTSTP, OnStop, SA_RESTART, &g_previous_tstp);
+  g_ending.store(kNotEnding);
+  UseAltStack();
+  InstallEndingHandlers();
+  Install(SIGWINCH, OnResize, &g_previous_winch);
+  Install(SIGCONT, OnContinue, &g_previous_cont);
+  Install(SIGTSTP, OnStop, &g_previous_tstp);
   g_installed = true;
 }
 
 void RemoveSignalHandlers() {
   if (!g_installed) return;
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    ::sigaction(kEndingSignals[i], &g_previous_ending[i], nullptr);
-  }
+  ForEachEndingSignal([](int sig) {
+    if (g_ours[sig]) ::sigaction(sig, &g_previous[sig], nullptr);
+    g_ours[sig] = false;
+  });
   ::sigaction(SIGWINCH, &g_previous_winch, nullptr);
   ::sigaction(SIGCONT, &g_previous_cont, nullptr);
   ::sigaction(SIGTSTP, &g_previous_tstp, nullptr);
+  DropAltStack();
   g_installed = false;
 }
 

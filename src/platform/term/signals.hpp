@@ -2,24 +2,36 @@
 // Signals while a run is active, and the loop's wake-up pipe.
 //
 // Resizes are counted and wake the loop through a pipe, so the loop reads the
-// new size on its own flow. Signals that end the process (SIGTERM, SIGHUP,
-// SIGINT, SIGQUIT) and the stop signal give the terminal back right in the
-// handler (RestoreFromSignal) before the signal takes its default effect.
-// Once a stop request returns, and on every continue, the loop is asked to
-// take the terminal again and redraw its frame.
+// new size on its own flow. Every signal whose default action ends the
+// process, and the stop signal, give the terminal back right in the handler
+// (RestoreFromSignal) before the signal takes its effect. Once a stop request
+// returns, and on every continue, the loop is asked to take the terminal again
+// and redraw its frame.
 
 #include <cstdint>
 
+#include "sys/result.hpp"
+
 namespace term {
 
-// The read end of the process-wide wake-up pipe (non-blocking).
+// Makes the process-wide wake-up pipe (non-blocking) unless it is there
+// already: "make wake-up pipe: <reason>". Main flow only.
+sys::Status OpenWakePipe();
+// The read end of the wake-up pipe; -1 before OpenWakePipe made it.
 int WakeFd();
 // Makes WakeFd() readable; safe from any thread and from signal handlers.
 void Wake();
 // Reads away what woke the loop.
 void DrainWake();
 
-// Installs the handlers for the outermost run.
+// Installs the handlers for the outermost run. The ending ones cover every
+// signal whose default action ends the process (all but SIGKILL and SIGSTOP,
+// which cannot be caught; the real-time ones too), run on an alternate stack
+// so that a stack overflow is covered, and then let the signal take the
+// action it had before: the default one, so that the exit status and a core
+// dump stay as they would have been, or a handler that was there (a
+// sanitizer's). A signal the process ignores (SIGXFSZ in vrek, anything under
+// nohup) stays ignored.
 void InstallSignalHandlers();
 // Puts back the handlers that were there before.
 void RemoveSignalHandlers();

@@ -1,16 +1,23 @@
 // Runs of the event loop on a real pseudo-terminal, driven through the probe
 // screen program (term_probe_main.cpp).
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 
 #include "support/process.hpp"
 #include "support/pty_session.hpp"
+#include "support/sanitizer.hpp"
 #include "support/tmux_session.hpp"
 
 namespace {
@@ -18,6 +25,7 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 using testing_support::PtySession;
+using testing_support::SameTerminalMode;
 
 const testing_support::Environment kEnv = {{"PATH", "/usr/bin:/bin"}, {"TERM", "xterm-256color"}};
 
@@ -201,6 +209,88 @@ TEST(TerminalRun, EndingSignalsRestoreTheTerminal) {
   }
 }
 
+// Under nohup a hang-up is ignored, and stays so for the run.
+TEST(TerminalRun, ASignalIgnoredFromTheStartStaysIgnored) {
+  PtySession pty(Wrapped("trap '' HUP; "), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  ::kill(ProbePid(pty.Output()), SIGHUP);
+  pty.Send("a");
+  ASSERT_TRUE(pty.WaitFor("keys: [a]"));
+  pty.Send("q");
+  ASSERT_TRUE(pty.WaitFor("after="));
+  EXPECT_EQ(Field(pty.Output(), "status"), "0");
+  ExpectRestored(pty);
+}
+
+// Whether the thread `pid` has `sig` blocked now.
+bool Blocks(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  }
+  return false;
+}
+
+// Other ending signals that come while the first one gives the terminal back
+// neither cut that short nor give it back again: the process dies of the
+// first once the terminal is back, which shows the cursor once.
+TEST(TerminalRun, SignalsDuringTheGivingBackWaitForIt) {
+  PtySession pty({TERM_PROBE}, kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  // The terminal stops taking output, so the handler's first write waits.
+  const int terminal = ::open(::ptsname(pty.master_fd()), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::tcflow(terminal, TCOOFF), 0);
+  ::kill(pty.pid(), SIGTERM);
+  // The handler runs once its signal is blocked.
+  for (int i = 0; i < 500 && !Blocks(pty.pid(), SIGTERM); ++i) usleep(2000);
+  ASSERT_TRUE(Blocks(pty.pid(), SIGTERM));
+  for (int sig : {SIGHUP, SIGINT, SIGUSR1, SIGTERM}) ::kill(pty.pid(), sig);
+  ASSERT_EQ(::tcflow(terminal, TCOON), 0);
+  ::close(terminal);
+
+  ASSERT_NE(pty.Wait(), -1);
+  EXPECT_TRUE(WIFSIGNALED(pty.wait_status()) && WTERMSIG(pty.wait_status()) == SIGTERM) << pty.wait_status();
+  EXPECT_TRUE(testing_support::TerminalGivenBack(pty));
+  const std::string& out = pty.Output();
+  const size_t shown = out.find("\x1b[?25h", out.rfind("\x1b[?25l"));
+  EXPECT_EQ(out.find("\x1b[?25h", shown + 1), std::string::npos) << "given back twice";
+}
+
+// The handler runs on a stack of its own when the program's is used up. A
+// sanitizer's own handler then reports the overflow, after the terminal is
+// given back, and ends the process its way.
+TEST(TerminalRun, AStackOverflowStillGivesTheTerminalBack) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  pty.Send("o");
+  ASSERT_TRUE(pty.WaitFor("after=", std::chrono::seconds(20)));
+  if (!testing_support::kSanitized) {
+    EXPECT_EQ(Field(pty.Output(), "status"), std::to_string(128 + SIGSEGV));
+  }
+  EXPECT_NE(Field(pty.Output(), "status"), "0");
+  ExpectRestored(pty);
+}
+
+// Without its wake-up pipe a run would never hear of a resize or a finished
+// task: it ends with an error before it changes the terminal.
+TEST(TerminalRun, NoWakeUpPipeIsAnError) {
+  if (testing_support::kSanitized) {
+    GTEST_SKIP() << "the sanitizer's type check fails first: it too needs a pipe, for its memory test";
+  }
+  // Room for one descriptor beside the standard three, where a pipe needs two.
+  const auto few_descriptors = [] {
+    ::close_range(3, ~0U, 0);
+    const rlimit four{4, 4};
+    ::setrlimit(RLIMIT_NOFILE, &four);
+  };
+  PtySession pty({TERM_PROBE}, kEnv, 24, 80, few_descriptors);
+  EXPECT_EQ(pty.Wait(), 1);
+  EXPECT_THAT(pty.Output(), HasSubstr("run error: make wake-up pipe: too many open files"));
+  EXPECT_THAT(pty.Output(), Not(HasSubstr("\x1b")));  // nothing was drawn or changed
+  EXPECT_TRUE(SameTerminalMode(testing_support::FreshTerminalMode(), Mode(pty)));
+}
+
 TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   // A shell with job control runs the probe as its foreground job, so that a
   // stop really stops it; after one line the shell continues it with fg.
@@ -210,6 +300,7 @@ TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
                   TERM_PROBE},
                  kEnv);
   ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  const termios running = Mode(pty);
   ::kill(ProbePid(pty.Output()), SIGTSTP);
   ASSERT_TRUE(pty.WaitFor("stopped=" + std::to_string(128 + SIGTSTP)));
   EXPECT_TRUE(testing_support::TerminalGivenBack(pty));
@@ -220,6 +311,8 @@ TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   ASSERT_TRUE(pty.WaitFor("\x1b[?25l\r\x1b[Kprobe size=80x24", std::chrono::seconds(10), stopped));
   for (int i = 0; i < 100 && (Mode(pty).c_lflag & ECHO) != 0; ++i) usleep(20000);
   EXPECT_EQ(Mode(pty).c_lflag & (ECHO | ICANON), 0u);
+  // The whole mode of before the stop, not only the two flags.
+  EXPECT_TRUE(SameTerminalMode(running, Mode(pty)));
   pty.Send("q");
   ASSERT_TRUE(pty.WaitFor("after="));
   EXPECT_EQ(Field(pty.Output(), "status"), "0");
@@ -232,6 +325,7 @@ TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
 TEST(TerminalRun, AStopThatCannotStopAndALoneContinueKeepTheScreenWorking) {
   PtySession pty({TERM_PROBE}, kEnv);
   ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  const termios running = Mode(pty);
   // The frame (two lines and the empty one after its last line break) is
   // redrawn over itself: up to its first line, cleared, drawn again.
   const std::string in_place = "\x1b[2A\r\x1b[J\r\x1b[Kprobe size=80x24";
@@ -240,6 +334,7 @@ TEST(TerminalRun, AStopThatCannotStopAndALoneContinueKeepTheScreenWorking) {
     ::kill(pty.pid(), sig);
     ASSERT_TRUE(pty.WaitFor(in_place, std::chrono::seconds(10), before)) << sig;
     EXPECT_EQ(Mode(pty).c_lflag & (ECHO | ICANON), 0u) << sig;
+    EXPECT_TRUE(SameTerminalMode(running, Mode(pty))) << sig;
     // A key arrives at once, unechoed.
     pty.Send(sig == SIGTSTP ? "a" : "b");
     ASSERT_TRUE(pty.WaitFor(sig == SIGTSTP ? "keys: [a]" : "keys: [a][b]", std::chrono::seconds(10), before)) << sig;

@@ -5,6 +5,7 @@
 //   b: a batch of a background task, an empty command and a tick chain
 //   e: exit(3) from inside Update   v: quit with an empty last frame
 //   w: a background task that takes a minute
+//   o: overflow the stack
 // With the argument "no-catch" the run does not catch failures, so "x" ends
 // the process through an exception that nobody catches.
 // The nested screen shows its own keys and quits on q.
@@ -28,6 +29,15 @@ struct TaskDoneMsg {};
 
 // How often View was called, over all screens.
 int g_views = 0;
+
+// Recurses until the stack runs out (far less deep than the limit).
+volatile long g_depth_limit = 1L << 40;
+[[gnu::noinline]] long Overflow(long depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (depth >= g_depth_limit) return frame[0];
+  return Overflow(depth + 1) + frame[0];
+}
 
 struct Inner {
   std::string keys;
@@ -81,6 +91,7 @@ struct Probe {
     if (name == "x") throw std::runtime_error("probe step failed");
     if (name == "f") sys::Fatal("probe fatal");
     if (name == "e") std::exit(3);
+    if (name == "o") next.ticks = static_cast<int>(Overflow(0));
     if (name == "p") term::Print("a printed notice\n");
     if (name == "t") return {next, Tick()};
     if (name == "b") {
