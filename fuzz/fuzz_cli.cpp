@@ -39,13 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cli::Command root{"vrek", "Root.", "Root long."};
   cli::Command add{"add", "Add.", "Add long.", Nothing};
   cli::Command load{"load", "Load.", "Load long.", Nothing};
+  cli::Command help{"help [command]", "Help.", "Help long.", cli::HelpAction(root)};
   root.AddCommand(add);
   root.AddCommand(load);
+  root.SetHelpCommand(help);
   root.PersistentFlags().Add(cli::TextFlag("config", 0, "config file", &config));
   root.LocalFlags().Add(cli::SwitchFlag("toggle", 't', "toggle", &toggle));
 
   const cli::Streams quiet{[](std::string_view) {}, [](std::string_view) {}};
-  const sys::Result<int> outcome = root.Execute(words, quiet);
+  const cli::Outcome outcome = root.Execute(words, quiet);
   if (!outcome && outcome.error().empty()) std::abort();
 
   for (const std::string& word : words) {

@@ -11,6 +11,7 @@
 #include "term/key.hpp"
 #include "term/program.hpp"
 #include "unicode/quote.hpp"
+#include "widgets/frame_fit.hpp"
 
 namespace cmd {
 namespace {
@@ -102,6 +103,7 @@ std::pair<model, term::Cmd> model::Update(const term::Msg& msg) && {
       for (widgets::TextInput* input : inputs()) {
         input->width = size->width;
       }
+      height = size->height;
     }
     return updateInputs(msg, std::move(*this));
   }
@@ -130,12 +132,16 @@ std::pair<model, term::Cmd> model::Update(const term::Msg& msg) && {
 
 std::string model::View() const {
   std::string out = "\n";
+  std::size_t focused = 0;  // where the focused row begins
   std::array<const widgets::TextInput*, 5> all = inputs();
   for (std::size_t i = 0; i < all.size(); ++i) {
+    if (static_cast<int>(i) == index) focused = out.size();
     out += all[i]->View();
     out += i + 1 < all.size() ? "\n" : "\n\n";
   }
-  return out + submitButton + "\n";
+  if (index == kSubmitIndex) focused = out.size();
+  out += submitButton + "\n";
+  return widgets::KeepRowOnScreen(std::move(out), focused, height);
 }
 
 std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m) {

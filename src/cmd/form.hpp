@@ -33,6 +33,7 @@ struct model {
   widgets::TextInput secret;
   std::string submitButton;
   colour::Profile profile = colour::Profile::None;  // what the prompts are painted for
+  int height = 0;                                   // terminal rows at the last window-size message; 0 while unknown
 
   // The five inputs in focus order.
   std::array<widgets::TextInput*, 5> inputs();
@@ -43,6 +44,8 @@ struct model {
   // the five texts.
   std::pair<model, term::Cmd> Update(const term::Msg& msg) const&;
   std::pair<model, term::Cmd> Update(const term::Msg& msg) &&;
+  // The whole form; on a terminal shorter than it, the rows from the focused
+  // input or button on when the last rows would leave it out.
   std::string View() const;
 };
 

@@ -30,37 +30,45 @@ constexpr const char* kCommandLong =
 
 #undef VREK_CLOSING_LINES
 
-// --toggle is accepted and changes nothing.
-bool toggle = false;
+constexpr const char* kRootName = "vrek";
+constexpr const char* kCommandShort = "A brief description of your command";
+
+std::string helpLong() {
+  return std::string("Help provides help for any command in the application.\nSimply type ") + kRootName +
+         " help [path to command] for full details.";
+}
 
 int runAdd(const std::vector<std::string>&, const cli::Streams&) { return AddAction(); }
 int runLoad(const std::vector<std::string>&, const cli::Streams&) { return LoadAction(); }
+
+// The exit status of a wrong command line, whose message the parser has
+// printed on standard error with its follow-up: the message goes once more
+// to standard output.
+int commandLineError(const cli::Error& error, const cli::Streams& io) {
+  switch (error.kind) {
+    case cli::ErrorKind::kUnknownCommand:
+    case cli::ErrorKind::kBadFlag: io.out(error.message + "\n"); return 1;
+  }
+  return 1;
+}
 
 }  // namespace
 
 std::string cfgFile;
 
-cli::Command rootCmd("vrek", "A brief description of your application", kRootLong);
-cli::Command addCmd("add", "A brief description of your command", kCommandLong, runAdd);
-cli::Command loadCmd("load", "A brief description of your command", kCommandLong, runLoad);
+CommandTree::CommandTree()
+    : root(kRootName, "A brief description of your application", kRootLong),
+      add("add", kCommandShort, kCommandLong, runAdd),
+      load("load", kCommandShort, kCommandLong, runLoad),
+      help("help [command]", "Help about any command", helpLong(), cli::HelpAction(root)) {
+  root.AddCommand(add);
+  root.AddCommand(load);
+  root.SetHelpCommand(help);
+  root.SetStartup(InitConfig);
 
-namespace {
-
-// Builds the tree once at start: add, then load, then the start-up step,
-// then the flags. Nothing here reads a file or the environment.
-bool buildTree() {
-  rootCmd.AddCommand(addCmd);
-  rootCmd.AddCommand(loadCmd);
-  rootCmd.SetStartup(InitConfig);
-
-  rootCmd.PersistentFlags().Add(cli::TextFlag("config", 0, "config file (default is $HOME/.vrek.yaml)", &cfgFile));
-  rootCmd.LocalFlags().Add(cli::SwitchFlag("toggle", 't', "Help message for toggle", &toggle));
-  return true;
+  root.PersistentFlags().Add(cli::TextFlag("config", 0, "config file (default is $HOME/.vrek.yaml)", &cfgFile));
+  root.LocalFlags().Add(cli::SwitchFlag("toggle", 't', "Help message for toggle", &toggle));
 }
-
-[[maybe_unused]] const bool treeBuilt = buildTree();
-
-}  // namespace
 
 int Execute(int argc, char** argv) {
   // A failure that escapes every step (memory running out, say) is a fatal
@@ -69,11 +77,9 @@ int Execute(int argc, char** argv) {
   try {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const cli::Streams io = cli::ProcessStreams();
-    const sys::Result<int> outcome = rootCmd.Execute(args, io);
-    if (!outcome) {
-      io.out(outcome.error() + "\n");
-      return 1;
-    }
+    CommandTree tree;
+    const cli::Outcome outcome = tree.root.Execute(args, io);
+    if (!outcome) return commandLineError(outcome.failure(), io);
     return *outcome;
   } catch (const std::exception& failure) {
     sys::Fatal(failure.what());

@@ -16,6 +16,7 @@
 #include "term/tty.hpp"
 #include "ui/ui.hpp"
 #include "unicode/printable.hpp"
+#include "widgets/frame_fit.hpp"
 
 namespace loader {
 namespace {
@@ -131,26 +132,6 @@ std::pair<int, int> shownRows(const host& state) {
   return {first, first + count};
 }
 
-namespace {
-
-// On a terminal of `height` rows only the last rows of `frame` show: when
-// those would leave out the selected row, which begins at `selected`, the
-// frame starts at that row instead and keeps as many lines below it as fit.
-std::string keepingSelectedRow(std::string frame, std::size_t selected, int height) {
-  const auto below =
-      static_cast<int>(std::count(frame.begin() + static_cast<std::ptrdiff_t>(selected), frame.end(), '\n'));
-  if (height <= 0 || below < height) {
-    return frame;
-  }
-  std::size_t end = selected;
-  for (int line = 0; line < height; ++line) {
-    end = frame.find('\n', end) + 1;
-  }
-  return frame.substr(selected, end - 1 - selected);
-}
-
-}  // namespace
-
 std::string choicesView(const host& state) {
   const auto [first, last] = shownRows(state);
   std::string out = unicode::Printable(state.t);
@@ -165,7 +146,7 @@ std::string choicesView(const host& state) {
   out += colorFg(std::to_string(state.tic), kCountdownColour, state.profile);
   out += " seconds\n\n";
   out += paintsFor(state.profile).help;
-  return last > first ? keepingSelectedRow(std::move(out), selected, state.height) : out;
+  return last > first ? widgets::KeepRowOnScreen(std::move(out), selected, state.height) : out;
 }
 
 std::string checkbox(std::string_view label, bool selected, colour::Profile profile) {

@@ -1,5 +1,6 @@
 #include "ui/ui.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "colour/colour.hpp"
@@ -16,6 +17,15 @@ namespace {
 constexpr int kWidth = 78;
 constexpr int kHeight = 20;
 constexpr std::string_view kHelpText = "\n  \u2191/\u2193: Navigate \u2022 q: Quit\n";
+// The frame's rows below the viewport: the help line and the empty row after
+// its line break.
+constexpr int kHelpRows = 2;
+
+// The viewport's rows on a terminal of `rows` rows: all 20 where the frame
+// fits, else as many as leave room for the help line (at least one), so
+// that the renderer, which keeps the last rows of a taller frame, never
+// cuts off the top of the document.
+int viewportRows(int rows) { return std::clamp(rows - kHelpRows, 1, kHeight); }
 
 }  // namespace
 
@@ -24,7 +34,8 @@ term::Cmd example::Init() const { return term::None(); }
 std::pair<example, term::Cmd> example::Update(const term::Msg& msg) const {
   example next = *this;
   if (const term::WindowSizeMsg* size = msg.As<term::WindowSizeMsg>()) {
-    next.viewport.width = size->width;  // the height stays fixed
+    next.viewport.width = size->width;
+    if (size->height > 0) next.viewport.SetHeight(viewportRows(size->height));
     return {next, term::None()};
   }
   const term::Key* key = term::AsKey(msg);

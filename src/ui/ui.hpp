@@ -1,6 +1,7 @@
 #pragma once
 // The viewer screen: the built-in document, rendered for the terminal, in a
-// scrollable view 20 rows high with a help line below it.
+// scrollable view 20 rows high with a help line below it; on a terminal too
+// short for that frame, the view is as high as leaves room for the help.
 
 #include <string>
 #include <utility>

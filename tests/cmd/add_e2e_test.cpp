@@ -93,6 +93,30 @@ TEST(AddE2E, ALongNameOnANarrowTerminalShowsItsEndBesideTheCursor) {
   EXPECT_EQ(tmux.WaitExit(), 0);
 }
 
+TEST(AddE2E, OnASixRowTerminalTheFocusedInputStaysInView) {
+  // The form takes nine rows; in six, each input shows while it is typed in.
+  TempHome home;
+  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path()), 6, 80);
+  ASSERT_TRUE(tmux.WaitForScreen("> database file name (no spaces)\n")) << tmux.Screen();
+  tmux.Type("prod");
+  EXPECT_TRUE(tmux.WaitForScreen("> prod\n")) << tmux.Screen();
+  tmux.SendKeys({"Tab"});
+  tmux.Type("db.example");
+  EXPECT_TRUE(tmux.WaitForScreen("> db.example\n")) << tmux.Screen();
+  tmux.SendKeys({"Tab", "Tab", "Tab"});
+  tmux.Type("pw");
+  EXPECT_TRUE(tmux.WaitForScreen("> **\n")) << tmux.Screen();
+  tmux.SendKeys({"Tab"});
+  EXPECT_TRUE(tmux.WaitForScreen("[ Submit ]")) << tmux.Screen();
+  // Back on the first input, which is above the last six rows.
+  tmux.SendKeys({"Tab"});
+  EXPECT_TRUE(tmux.WaitUntil([](const std::string& screen) { return screen.starts_with("> prod\n"); }))
+      << tmux.Screen();
+  tmux.SendKeys({"Up", "Enter"});
+  EXPECT_EQ(tmux.WaitExit(), 0) << tmux.Screen();
+  EXPECT_NE(ReadFile(home.HostsDir() + "/prod").find("\"hostname\": \"db.example\""), std::string::npos);
+}
+
 TEST(AddE2E, TakenNameThenANewOne) {
   TempHome home;
   testing_support::WriteFile(home.HostsDir() + "/old", "keep");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "support/lines.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
+#include "term/renderer.hpp"
 
 namespace {
 
@@ -195,6 +197,43 @@ TEST_F(EntryForm, WindowSizeChangesNothing) {
   auto [after, command] = m.Update(term::WindowSizeMsg{40, 10});
   EXPECT_EQ(after.View(), m.View());
   EXPECT_FALSE(command);
+}
+
+// The text of the focused row: an input's line, or the button.
+std::string FocusedRow(const model& m) {
+  return m.index == cmd::kSubmitIndex ? m.submitButton : m.inputs()[static_cast<std::size_t>(m.index)]->View();
+}
+
+TEST_F(EntryForm, AShortTerminalKeepsTheFocusedRowOnScreen) {
+  // The whole frame takes 9 rows: an empty one, the five inputs, an empty
+  // one, the button and the empty row after its line break.
+  for (int rows = 1; rows <= 12; ++rows) {
+    for (int index = 0; index <= cmd::kSubmitIndex; ++index) {
+      SCOPED_TRACE(std::to_string(rows) + " rows, focus on " + std::to_string(index));
+      const model tall = Type(At(index), index == cmd::kSubmitIndex ? "" : "typed");
+      const model m = tall.Update(term::WindowSizeMsg{80, rows}).first;
+      // What the terminal shows of the frame: the renderer keeps its last rows.
+      const std::vector<std::string> shown = term::FrameLines(m.View(), term::Size{80, rows});
+      const std::vector<std::string> whole = term::FrameLines(tall.View(), term::Size{});
+      ASSERT_EQ(whole.size(), 9u);
+      if (rows >= 9) {
+        EXPECT_EQ(m.View(), tall.View());
+        continue;
+      }
+      // The terminal is full, with rows of the form in their order, the
+      // focused one among them.
+      ASSERT_EQ(shown.size(), static_cast<std::size_t>(rows));
+      const auto first = std::search(whole.begin(), whole.end(), shown.begin(), shown.end());
+      EXPECT_NE(first, whole.end()) << m.View();
+      EXPECT_NE(std::find(shown.begin(), shown.end(), FocusedRow(m)), shown.end()) << m.View();
+    }
+  }
+  // Where the last rows hold the focused one, the frame is as on a tall
+  // terminal; above them, it starts at the focused row.
+  EXPECT_EQ(At(3).Update(term::WindowSizeMsg{80, 6}).first.View(), At(3).View());
+  EXPECT_EQ(At(0).Update(term::WindowSizeMsg{80, 6}).first.View(),
+            "> " + std::string(kRev) + "d" + kOff +
+                "atabase file name (no spaces)\n> hostname\n> database name on host\n> username\n> secret\n");
 }
 
 TEST_F(EntryForm, LinesWiderThanTheTerminalShowTheTextAroundTheCursor) {

@@ -80,11 +80,11 @@ const std::string kHelpHelp =
 const std::string kSwitchReason = "want one of 1, t, T, TRUE, true, True, 0, f, F, FALSE, false, False";
 
 TEST(RootTree, HelpTexts) {
-  cmd::rootCmd.AttachHelpCommand();
-  EXPECT_EQ(cmd::rootCmd.HelpText(), kRootHelp);
-  EXPECT_EQ(cmd::addCmd.HelpText(), SubcommandHelp("add"));
-  EXPECT_EQ(cmd::loadCmd.HelpText(), SubcommandHelp("load"));
-  EXPECT_EQ(cmd::rootCmd.Subcommands().back()->HelpText(), kHelpHelp);
+  const cmd::CommandTree tree;
+  EXPECT_EQ(tree.root.HelpText(), kRootHelp);
+  EXPECT_EQ(tree.add.HelpText(), SubcommandHelp("add"));
+  EXPECT_EQ(tree.load.HelpText(), SubcommandHelp("load"));
+  EXPECT_EQ(tree.help.HelpText(), kHelpHelp);
 }
 
 // One whole run: its standard output, standard error and exit status.

@@ -47,6 +47,11 @@ const std::vector<Case> kCases = {
     {"vrek help -", {"--config", "--help", "-h"}},
     {"vrek --config co", {"conf.yaml"}},
     {"vrek load --config=co", {"--config=conf.yaml"}},
+    {"vrek --config=", {"--config=conf.yaml", "--config=other.txt"}},
+    // No subcommand takes the root's --toggle, so none may follow it.
+    {"vrek -t ", {}, true},
+    {"vrek --toggle=false ", {}, true},
+    {"vrek help -t ", {}, true},
     {"vrek add ", {}, true},
     {"vrek help add ", {}, true},
 };
@@ -108,6 +113,10 @@ TEST_F(Completion, Bash) {
   // --config=co as three words and puts back only the last.
   EXPECT_EQ(BashReply({"vrek", "load", "--config", "=", "co"}), Words{"conf.yaml"});
   EXPECT_EQ(BashReply({"vrek", "--config", "=", "conf.yaml", ""}), kCommands);
+  // Right after the "=", the word at the cursor is the "=" itself.
+  EXPECT_EQ(BashReply({"vrek", "--config", "="}), (Words{"conf.yaml", "other.txt"}));
+  EXPECT_EQ(BashReply({"vrek", "add", "--config", "="}), (Words{"conf.yaml", "other.txt"}));
+  EXPECT_EQ(BashReply({"vrek", "--toggle", "=", "false", ""}), Words{});
 }
 
 TEST_F(Completion, Fish) {

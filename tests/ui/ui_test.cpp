@@ -16,6 +16,7 @@
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
+#include "term/renderer.hpp"
 #include "ui/sample.hpp"
 
 namespace {
@@ -115,10 +116,10 @@ ui::example At(int offset) {
   return model;
 }
 
-// The 20 rows from `offset` and the help line.
-std::string Frame(int offset) {
+// The `rows` rows from `offset` and the help line.
+std::string Frame(int offset, int rows = 20) {
   std::string out;
-  for (int i = offset; i < offset + 20; ++i) out += (i > offset ? "\n" : "") + kSampleLines[static_cast<size_t>(i)];
+  for (int i = offset; i < offset + rows; ++i) out += (i > offset ? "\n" : "") + kSampleLines[static_cast<size_t>(i)];
   return out + ui::helpView(colour::Profile::None);
 }
 
@@ -229,17 +230,71 @@ TEST_F(ExampleTest, TheAKeyLogsEachPressAndChangesNothing) {
               ::testing::MatchesRegex("(" + kLogHeading + "\\[LOG\\] ui update function responding as expected\n){2}"));
 }
 
-TEST_F(ExampleTest, WindowSizeChangesTheWidthOnly) {
+TEST_F(ExampleTest, WindowSizeChangesTheWidthOnlyWhereTheFrameFits) {
   struct Other {};
-  ui::example model = At(3);
-  auto [resized, cmd] = model.Update(term::WindowSizeMsg{120, 5});
-  EXPECT_FALSE(cmd);
-  EXPECT_EQ(resized.viewport.width, 120);
-  EXPECT_EQ(resized.viewport.height, 20);
-  EXPECT_EQ(resized.View(), Frame(3));
-  auto [same, none] = resized.Update(term::Msg(Other{}));
-  EXPECT_FALSE(none);
-  EXPECT_EQ(same.View(), Frame(3));
+  for (int rows : {22, 30}) {
+    ui::example model = At(3);
+    auto [resized, cmd] = model.Update(term::WindowSizeMsg{120, rows});
+    EXPECT_FALSE(cmd);
+    EXPECT_EQ(resized.viewport.width, 120);
+    EXPECT_EQ(resized.viewport.height, 20);
+    EXPECT_EQ(resized.View(), Frame(3));
+    auto [same, none] = resized.Update(term::Msg(Other{}));
+    EXPECT_FALSE(none);
+    EXPECT_EQ(same.View(), Frame(3));
+  }
+}
+
+// The frame as the terminal shows it: the renderer keeps the last rows of a
+// frame taller than the terminal.
+std::vector<std::string> Shown(const ui::example& model, int rows) {
+  return term::FrameLines(model.View(), term::Size{80, rows});
+}
+
+std::vector<std::string> Lines(const std::string& frame) { return term::FrameLines(frame, term::Size{}); }
+
+TEST_F(ExampleTest, AShortTerminalShowsFewerRowsAndEveryOneCanBeReached) {
+  struct Case {
+    int terminal;  // rows of the terminal
+    int rows;      // rows of the viewport
+  } cases[] = {{22, 20}, {21, 19}, {12, 10}, {6, 4}, {3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    ui::example model = Built().Update(term::WindowSizeMsg{80, c.terminal}).first;
+    // The frame fills the terminal and shows the document from its top.
+    EXPECT_EQ(model.View(), Frame(0, c.rows));
+    EXPECT_EQ(Shown(model, c.terminal), Lines(Frame(0, c.rows)));
+
+    // Line by line down to the bottom offset, every line but the last (empty)
+    // one passes through the view.
+    const int bottom = static_cast<int>(kSampleLines.size()) - c.rows - 1;
+    std::vector<std::string> seen = Shown(model, c.terminal);
+    seen.resize(static_cast<size_t>(c.rows));  // the viewport's rows, without the help
+    for (int i = 0; i < bottom + 2; ++i) {
+      model = model.Update(KeyOf("j")).first;
+      seen.push_back(Shown(model, c.terminal)[static_cast<size_t>(c.rows - 1)]);
+    }
+    EXPECT_EQ(model.viewport.offset, bottom);
+    EXPECT_EQ(model.View(), Frame(bottom, c.rows));
+    const std::vector<std::string> reached(seen.begin(), seen.begin() + c.rows + bottom);
+    EXPECT_EQ(reached, std::vector<std::string>(kSampleLines.begin(), kSampleLines.end() - 1));
+
+    // A page is what the view shows; half a page half of it, at least a line.
+    EXPECT_EQ(At(0).Update(term::WindowSizeMsg{80, c.terminal}).first.Update(KeyOf("f")).first.viewport.offset,
+              std::min(c.rows, bottom));
+    EXPECT_EQ(At(0).Update(term::WindowSizeMsg{80, c.terminal}).first.Update(KeyOf("d")).first.viewport.offset,
+              std::max(1, c.rows / 2));
+  }
+}
+
+TEST_F(ExampleTest, GrowingTheTerminalAgainGivesTheWholeViewBack) {
+  ui::example model = Built().Update(term::WindowSizeMsg{80, 12}).first;
+  for (int i = 0; i < 4; ++i) model = model.Update(KeyOf("pgdown")).first;
+  EXPECT_EQ(model.viewport.offset, 28);  // 39 - 10 - 1
+  model = model.Update(term::WindowSizeMsg{80, 40}).first;
+  EXPECT_EQ(model.viewport.height, 20);
+  EXPECT_EQ(model.viewport.offset, kBottom);
+  EXPECT_EQ(model.View(), Frame(kBottom));
 }
 
 TEST_F(ExampleTest, ShortContentStillTakesTwentyRows) {

@@ -65,6 +65,28 @@ TEST(ViewerTest, ShowsTwentyRowsAndTheHelpAndScrollsUntilQ) {
   EXPECT_THAT(home.Log(), ::testing::EndsWith("[LOG] quitting gui\n"));
 }
 
+TEST(ViewerTest, OnATwelveRowTerminalEveryRowOfTheDocumentCanBeReached) {
+  // Ten rows of the document, the help line and the empty row below it.
+  TempHome home;
+  TmuxSession tmux({VIEWER_MAIN}, VrekEnv(home.path()), 12, 80);
+  std::vector<std::string> rows = WaitForRow(tmux, 10, "  \u2191/\u2193: Navigate \u2022 q: Quit");
+  ASSERT_GE(rows.size(), 11u) << tmux.Screen();
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[1], "  Today\u2019s Menu") << tmux.Screen();
+  EXPECT_EQ(rows[3], "  NAME            \u2502 PRICE \u2502 NOTES") << tmux.Screen();
+
+  tmux.SendKeys({"Space", "Space", "Space"});  // pages of ten rows, to the bottom offset 28
+  rows = WaitForRow(tmux, 8, "  Bon app\u00e9tit!");
+  EXPECT_EQ(rows[8], "  Bon app\u00e9tit!") << tmux.Screen();
+  EXPECT_EQ(rows[10], "  \u2191/\u2193: Navigate \u2022 q: Quit") << tmux.Screen();
+
+  tmux.SendKeys({"b", "b", "b"});  // and back to the top
+  rows = WaitForRow(tmux, 1, "  Today\u2019s Menu");
+  EXPECT_EQ(rows[1], "  Today\u2019s Menu") << tmux.Screen();
+  tmux.SendKeys({"q"});
+  EXPECT_EQ(tmux.WaitExit(), 0) << tmux.Screen();
+}
+
 TEST(ViewerTest, WithoutATerminalTheRunFailsWithStatusOne) {
   TempHome home;
   testing_support::ProcessResult result = RunProcess({VIEWER_MAIN}, VrekEnv(home.path()));

@@ -88,23 +88,23 @@ std::string Command::UseLine() const {
 
 const Command& Command::Root() const { return parent_ ? parent_->Root() : *this; }
 
-void Command::AttachHelpCommand() {
-  if (children_.empty() || help_command_) return;
-  const std::string root_name(Name());
-  help_command_ = std::make_unique<Command>("help [command]", "Help about any command",
-                                            "Help provides help for any command in the application.\nSimply type " +
-                                                root_name + " help [path to command] for full details.",
-                                            [this](const std::vector<std::string>& args, const Streams& io) {
-                                              const sys::Result<Found> found = Find(args);
-                                              if (!found) {
-                                                io.err("Unknown help topic " + unicode::QuoteBackList(args) + "\n");
-                                                io.err(UsageText());
-                                              } else {
-                                                io.out(found->command->HelpText());
-                                              }
-                                              return 0;
-                                            });
-  AddCommand(*help_command_);
+void Command::SetHelpCommand(Command& help) {
+  if (help_command_) return;
+  help_command_ = &help;
+  AddCommand(help);
+}
+
+Command::Action HelpAction(Command& root) {
+  return [&root](const std::vector<std::string>& args, const Streams& io) {
+    const sys::Result<Command::Found> found = root.Find(args);
+    if (!found) {
+      io.err("Unknown help topic " + unicode::QuoteBackList(args) + "\n");
+      io.err(root.UsageText());
+    } else {
+      io.out(found->command->HelpText());
+    }
+    return 0;
+  };
 }
 
 FlagSet Command::WalkFlags() const {
@@ -127,7 +127,7 @@ FlagSet Command::InheritedFlags() const {
   return inherited;
 }
 
-FlagSet Command::OwnFlags() {
+FlagSet Command::OwnFlags(bool* help_on) const {
   FlagSet flags;
   flags.AddAll(local_);
   flags.AddAll(persistent_);
@@ -136,13 +136,13 @@ FlagSet Command::OwnFlags() {
   help.shorthand = 'h';
   help.kind = FlagKind::kSwitch;
   help.usage = "help for " + std::string(Name());
-  help.on = &help_;
+  help.on = help_on;
   flags.Add(std::move(help));
   return flags;
 }
 
 FlagSet Command::AllFlags() {
-  FlagSet flags = OwnFlags();
+  FlagSet flags = OwnFlags(&help_);
   flags.AddAll(InheritedFlags());
   return flags;
 }
@@ -155,7 +155,7 @@ Command* Command::FindChild(std::string_view name) const {
 }
 
 bool Command::IsVisible() const {
-  if (parent_ && parent_->help_command_.get() == this) return false;
+  if (parent_ && parent_->help_command_ == this) return false;
   return Runnable() || HasVisibleSubcommands();
 }
 
@@ -192,20 +192,19 @@ sys::Result<Command::Found> Command::Find(const std::vector<std::string>& args) 
   return Found{current, std::move(rest)};
 }
 
-sys::Result<int> Command::Execute(const std::vector<std::string>& args, const Streams& io) {
-  AttachHelpCommand();
+Outcome Command::Execute(const std::vector<std::string>& args, const Streams& io) {
   const sys::Result<Found> found = Find(args);
   if (!found) {
     io.err("Error: " + found.error() + "\n");
     io.err("Run '" + Path() + " --help' for usage.\n");
-    return found.failure();
+    return Error{ErrorKind::kUnknownCommand, found.error()};
   }
   Command& command = *found->command;
   std::vector<std::string> positional;
   if (const sys::Status parsed = command.AllFlags().Parse(found->args, positional); !parsed) {
     io.err("Error: " + parsed.error() + "\n");
     io.err(command.UsageText() + "\n");
-    return parsed.failure();
+    return Error{ErrorKind::kBadFlag, parsed.error()};
   }
   if (command.help_ || !command.Runnable()) {
     io.out(command.HelpText());
@@ -215,7 +214,7 @@ sys::Result<int> Command::Execute(const std::vector<std::string>& args, const St
   return command.action_(positional, io);
 }
 
-std::string Command::HelpText() {
+std::string Command::HelpText() const {
   std::string text;
   const std::string description = TrimRight(long_.empty() ? short_ : long_);
   if (!description.empty()) text = description + "\n\n";
@@ -223,7 +222,7 @@ std::string Command::HelpText() {
   return text;
 }
 
-std::string Command::UsageText() {
+std::string Command::UsageText() const {
   const bool listed = HasVisibleSubcommands();
   std::string text = "Usage:";
   if (Runnable()) text += "\n  " + UseLine();
@@ -235,13 +234,13 @@ std::string Command::UsageText() {
     std::sort(sorted.begin(), sorted.end(), [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
     text += "\n\nAvailable Commands:";
     for (const Command* child : sorted) {
-      if (!child->IsVisible() && child != help_command_.get()) continue;
+      if (!child->IsVisible() && child != help_command_) continue;
       std::string name(child->Name());
       name.resize(std::max(name.size(), padding), ' ');
       text += "\n  " + name + " " + child->short_;
     }
   }
-  const FlagSet own = OwnFlags();
+  const FlagSet own = OwnFlags(nullptr);
   if (!own.Empty()) text += "\n\nFlags:\n" + TrimRight(own.Usages());
   const FlagSet inherited = InheritedFlags();
   if (!inherited.Empty()) text += "\n\nGlobal Flags:\n" + TrimRight(inherited.Usages());

@@ -3,12 +3,12 @@
 // run over the words of a command line.
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/flag.hpp"
+#include "cli/outcome.hpp"
 #include "sys/result.hpp"
 
 namespace cli {
@@ -56,15 +56,18 @@ class Command {
   bool IsVisible() const;
   bool HasVisibleSubcommands() const;
 
-  // Adds the generated help command to a root that has subcommands (once).
-  void AttachHelpCommand();
+  // Attaches `help` (which must outlive this command) as the root's help
+  // command, after the other subcommands: help lists it, but it counts as no
+  // visible subcommand and is never suggested. The caller gives its texts;
+  // HelpAction makes its action.
+  void SetHelpCommand(Command& help);
 
   // Runs the tree under this root on `args` (the words after the program
   // name): finds the command, parses its flags, then prints help or runs the
-  // start-up step and the action. The exit status, or the error message when
-  // the command line was wrong (the status is then 1); errors are printed on
-  // io.err.
-  sys::Result<int> Execute(const std::vector<std::string>& args, const Streams& io);
+  // start-up step and the action. The action's status, or the error, with its
+  // kind, when the command line was wrong; the parser prints the error and
+  // its follow-up on io.err itself.
+  Outcome Execute(const std::vector<std::string>& args, const Streams& io);
 
   // The command that `args` names, walking down from this command, and the
   // words left for it; an error when the root is left with an unknown word.
@@ -78,14 +81,15 @@ class Command {
   // the help flag.
   FlagSet AllFlags();
   // The whole help text: the description, then the usage block.
-  std::string HelpText();
+  std::string HelpText() const;
   // The usage block, ending in "\n".
-  std::string UsageText();
+  std::string UsageText() const;
 
  private:
   const Command& Root() const;
   FlagSet InheritedFlags() const;
-  FlagSet OwnFlags();         // local and persistent, with the help flag
+  // Local and persistent, with the help flag, which stores into `help_on`.
+  FlagSet OwnFlags(bool* help_on) const;
   FlagSet WalkFlags() const;  // what the walk knows: no help flag yet
   Command* FindChild(std::string_view name) const;
 
@@ -99,8 +103,14 @@ class Command {
   FlagSet persistent_;
   bool help_ = false;
   std::function<void()> startup_;
-  std::unique_ptr<Command> help_command_;
+  Command* help_command_ = nullptr;
 };
+
+// The action of a help command under `root`: the help of the command its
+// words name, walking from the root (the root's own with no words); for
+// words that name none, "Unknown help topic" with the words, then the root's
+// usage block, on the error stream. Either way the status is 0.
+Command::Action HelpAction(Command& root);
 
 // Subcommands close to an unknown word, in tree order: an edit distance of
 // at most 2, or a name that begins with the word, both ignoring letter case.

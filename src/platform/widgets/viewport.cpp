@@ -29,6 +29,11 @@ void Viewport::SetContent(std::string_view text) {
 
 int Viewport::BottomOffset() const { return std::max(0, static_cast<int>(lines.size()) - height - 1); }
 
+void Viewport::SetHeight(int rows) {
+  height = rows;
+  offset = std::clamp(offset, 0, BottomOffset());
+}
+
 void Viewport::LineDown(int n) { offset = std::min(offset + n, BottomOffset()); }
 
 void Viewport::LineUp(int n) { offset = std::max(offset - n, 0); }

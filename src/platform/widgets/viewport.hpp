@@ -1,6 +1,7 @@
 #pragma once
-// A scrollable view of fixed height over lines of text.
+// A scrollable view of a given height over lines of text.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +23,18 @@ struct Viewport {
   // line break) stays below the view.
   int BottomOffset() const;
 
+  // Shows `rows` lines from now on, keeping the offset within the new
+  // bottom offset.
+  void SetHeight(int rows);
+
   // Moves clamped to [0, BottomOffset()].
   void LineDown(int n);
   void LineUp(int n);
   void PageDown() { LineDown(height); }
   void PageUp() { LineUp(height); }
-  void HalfPageDown() { LineDown(height / 2); }
-  void HalfPageUp() { LineUp(height / 2); }
+  // Half a page, but at least a line, so that a view one row high moves.
+  void HalfPageDown() { LineDown(std::max(1, height / 2)); }
+  void HalfPageUp() { LineUp(std::max(1, height / 2)); }
 
   // The lines from the offset, up to `height` of them, joined by line breaks
   // and padded with line breaks to `height` rows.

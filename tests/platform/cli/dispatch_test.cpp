@@ -1,6 +1,6 @@
 // Dispatch and flag parsing over a tree shaped like the program's own:
-// a root with subcommands add and load, a persistent text flag --config, a
-// root-only switch -t/--toggle and a start-up step.
+// a root with subcommands add and load and a help command, a persistent text
+// flag --config, a root-only switch -t/--toggle and a start-up step.
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,12 @@ struct Tree {
   cli::Command root{"vrek", "Root short", "Root long."};
   cli::Command add{"add", "Add short", "Add long.", Record("add")};
   cli::Command load{"load", "Load short", "Load long.", Record("load")};
+  cli::Command help{"help [command]", "Help short", "Help long.", cli::HelpAction(root)};
 
   Tree() {
     root.AddCommand(add);
     root.AddCommand(load);
+    root.SetHelpCommand(help);
     root.SetStartup([this] {
       ++startups;
       config_at_startup = config;
@@ -44,14 +46,14 @@ struct Tree {
     };
   }
 
-  sys::Result<int> Run(const std::vector<std::string>& args) {
+  cli::Outcome Run(const std::vector<std::string>& args) {
     const cli::Streams io{[this](std::string_view t) { out += t; }, [this](std::string_view t) { err += t; }};
     return root.Execute(args, io);
   }
 };
 
 // The exit status of a run: a command-line error ends with 1.
-int StatusOf(const sys::Result<int>& outcome) { return outcome ? *outcome : 1; }
+int StatusOf(const cli::Outcome& outcome) { return outcome ? *outcome : 1; }
 
 // What one command line should do.
 struct Case {
@@ -132,7 +134,7 @@ TEST(Dispatch, FindsCommandAndParsesFlags) {
   };
   for (const Case& c : cases) {
     Tree tree;
-    const sys::Result<int> outcome = tree.Run(c.args);
+    const cli::Outcome outcome = tree.Run(c.args);
     SCOPED_TRACE(Join(c.args));
     EXPECT_EQ(outcome.error(), c.error);
     EXPECT_EQ(StatusOf(outcome), c.error.empty() ? 0 : 1);
@@ -153,6 +155,28 @@ TEST(Dispatch, FindsCommandAndParsesFlags) {
     if (c.error.empty()) {
       EXPECT_EQ(tree.err, "");
     }
+  }
+}
+
+TEST(Dispatch, ErrorsCarryTheirKind) {
+  // The caller decides what a wrong command line means from its kind.
+  struct KindCase {
+    std::vector<std::string> args;
+    cli::ErrorKind kind;
+  };
+  const KindCase cases[] = {
+      {{"lo"}, cli::ErrorKind::kUnknownCommand},    {{"-t", "list"}, cli::ErrorKind::kUnknownCommand},
+      {{"add", "-t"}, cli::ErrorKind::kBadFlag},    {{"--nope", "add"}, cli::ErrorKind::kBadFlag},
+      {{"--config"}, cli::ErrorKind::kBadFlag},     {{"---x"}, cli::ErrorKind::kBadFlag},
+      {{"--toggle=yes"}, cli::ErrorKind::kBadFlag},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(Join(c.args));
+    Tree tree;
+    const cli::Outcome outcome = tree.Run(c.args);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.failure().kind, c.kind);
+    EXPECT_EQ(outcome.failure().message, outcome.error());
   }
 }
 
@@ -197,7 +221,7 @@ TEST(Dispatch, HelpCommandRunsTheStartupStep) {
   for (const HelpCase& c : cases) {
     SCOPED_TRACE(Join(c.args));
     Tree tree;
-    const sys::Result<int> outcome = tree.Run(c.args);
+    const cli::Outcome outcome = tree.Run(c.args);
     EXPECT_EQ(StatusOf(outcome), 0);
     EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(tree.startups, 1);
@@ -210,7 +234,7 @@ TEST(Dispatch, HelpCommandRunsTheStartupStep) {
       cli::Command& shown = c.help_of == "vrek"   ? tree.root
                             : c.help_of == "add"  ? tree.add
                             : c.help_of == "load" ? tree.load
-                                                  : *tree.root.Subcommands().back();
+                                                  : tree.help;
       EXPECT_EQ(tree.out, shown.HelpText());
       EXPECT_EQ(tree.err, "");
     }
@@ -222,7 +246,7 @@ TEST(Dispatch, ActionStatusIsTheRunsStatus) {
   cli::Command fail{"fail", "Fails.", "", [](const auto&, const auto&) { return 3; }};
   root.AddCommand(fail);
   const cli::Streams quiet{[](std::string_view) {}, [](std::string_view) {}};
-  const sys::Result<int> outcome = root.Execute({"fail"}, quiet);
+  const cli::Outcome outcome = root.Execute({"fail"}, quiet);
   EXPECT_EQ(StatusOf(outcome), 3);
   EXPECT_TRUE(outcome.ok());
 }

@@ -27,6 +27,15 @@ cli::Flag Switch(std::string name, char shorthand, std::string usage, bool* valu
 
 int Nothing(const std::vector<std::string>&, const cli::Streams&) { return 0; }
 
+// A help command for `root`, with the texts a program would give it.
+struct HelpCommand {
+  explicit HelpCommand(cli::Command& root)
+      : command("help [command]", "Help about any command", "", cli::HelpAction(root)) {
+    root.SetHelpCommand(command);
+  }
+  cli::Command command;
+};
+
 TEST(Help, RootAndSubcommandLayout) {
   std::string config, mode;
   bool verbose = false, dry = false;
@@ -39,7 +48,7 @@ TEST(Help, RootAndSubcommandLayout) {
   root.LocalFlags().Add(Switch("verbose", 'v', "say more", &verbose));
   first.LocalFlags().Add(TextFlag("mode", "how", &mode, "fast"));
   first.LocalFlags().Add(Switch("dry-run", 0, "change nothing", &dry));
-  root.AttachHelpCommand();
+  const HelpCommand help(root);
 
   // Trailing white space of the description goes; names pad to the longest.
   EXPECT_EQ(root.HelpText(),
@@ -72,17 +81,17 @@ TEST(Help, RootAndSubcommandLayout) {
             "\n"
             "Global Flags:\n"
             "      --config string   config file\n");
-  const cli::Command& help = *root.Subcommands().back();
-  EXPECT_EQ(help.Name(), "help");
-  EXPECT_EQ(help.UseLine(), "tool help [command] [flags]");
+  EXPECT_EQ(root.Subcommands().back(), &help.command);
+  EXPECT_EQ(help.command.Name(), "help");
+  EXPECT_EQ(help.command.UseLine(), "tool help [command] [flags]");
 }
 
 TEST(Help, ShortNamesPadToElevenColumns) {
   cli::Command root{"r", "", ""};
   cli::Command a{"a", "Does a", "", Nothing};
   root.AddCommand(a);
-  root.AttachHelpCommand();
-  root.AttachHelpCommand();  // once only
+  const HelpCommand help(root);
+  const HelpCommand second(root);  // the first one stays the only one
   EXPECT_EQ(root.Subcommands().size(), 2u);
   EXPECT_EQ(root.UsageText(),
             "Usage:\n  r [command]\n\nAvailable Commands:\n"
@@ -104,7 +113,7 @@ TEST(Suggestions, EditDistanceOrPrefixIgnoringCase) {
   root.AddCommand(add);
   root.AddCommand(load);
   root.AddCommand(hidden);
-  root.AttachHelpCommand();
+  const HelpCommand help(root);
   struct Case {
     std::string word;
     std::vector<std::string> names;

@@ -51,6 +51,26 @@ TEST(ViewportTest, MovesAreClampedAtBothEnds) {
   EXPECT_EQ(view.offset, 0);
 }
 
+TEST(ViewportTest, ANewHeightKeepsTheOffsetWithinTheNewBottom) {
+  widgets::Viewport view = Numbered(39, 10);  // bottom offset 28
+  view.PageDown();
+  view.PageDown();
+  view.PageDown();
+  EXPECT_EQ(view.offset, 28);
+  view.SetHeight(20);  // bottom offset 18
+  EXPECT_EQ(view.offset, 18);
+  EXPECT_EQ(view.View().substr(0, 3), "18\n");
+  view.SetHeight(5);  // a lower view may stay where it is
+  EXPECT_EQ(view.offset, 18);
+
+  // A view one row high still moves by half pages.
+  widgets::Viewport one = Numbered(10, 1);
+  one.HalfPageDown();
+  EXPECT_EQ(one.offset, 1);
+  one.HalfPageUp();
+  EXPECT_EQ(one.offset, 0);
+}
+
 TEST(ViewportTest, ViewAlwaysTakesItsHeightInRows) {
   widgets::Viewport view = Numbered(39, 20);
   view.LineDown(5);
