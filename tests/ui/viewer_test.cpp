@@ -69,8 +69,11 @@ TEST(ViewerTest, OnATwelveRowTerminalEveryRowOfTheDocumentCanBeReached) {
   // Ten rows of the document, the help line and the empty row below it.
   TempHome home;
   TmuxSession tmux({VIEWER_MAIN}, VrekEnv(home.path()), 12, 80);
-  std::vector<std::string> rows = WaitForRow(tmux, 10, "  \u2191/\u2193: Navigate \u2022 q: Quit");
+  // The first frame is made before the window's size is known, and the
+  // terminal shows its last rows: the frame for twelve rows replaces it.
+  std::vector<std::string> rows = WaitForRow(tmux, 1, "  Today\u2019s Menu");
   ASSERT_GE(rows.size(), 11u) << tmux.Screen();
+  EXPECT_EQ(rows[10], "  \u2191/\u2193: Navigate \u2022 q: Quit") << tmux.Screen();
   EXPECT_EQ(rows[0], "");
   EXPECT_EQ(rows[1], "  Today\u2019s Menu") << tmux.Screen();
   EXPECT_EQ(rows[3], "  NAME            \u2502 PRICE \u2502 NOTES") << tmux.Screen();
