@@ -16,11 +16,11 @@
 namespace {
 
 using testing_support::Environment;
-using testing_support::Exists;
 using testing_support::ReadFile;
 using testing_support::RunProcess;
 using testing_support::TempDir;
 using testing_support::TmuxSession;
+using testing_support::WaitForPath;
 using testing_support::WriteFile;
 
 using Words = std::set<std::string>;
@@ -168,7 +168,7 @@ TEST_F(Completion, Zsh) {
     std::remove((zdotdir / "done").c_str());
     zsh.Type(c.line);
     zsh.SendKeys({"Tab"});
-    ASSERT_TRUE(zsh.WaitUntil([&](const std::string&) { return Exists(zdotdir / "done"); })) << zsh.Screen();
+    ASSERT_TRUE(WaitForPath(zdotdir / "done")) << zsh.Screen();
     // zsh keeps the "--config=" of a word apart from its matches.
     const std::string kept = Split(c.line).back().starts_with("--config=") ? "--config=" : "";
     Words matches;

@@ -11,7 +11,12 @@
 #include <stdexcept>
 
 namespace testing_support {
-namespace {
+
+std::vector<std::string> EnvironmentStrings(const Environment& env) {
+  std::vector<std::string> vars;
+  for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
+  return vars;
+}
 
 std::vector<char*> CStrings(std::vector<std::string>& strings) {
   std::vector<char*> out;
@@ -20,8 +25,6 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
   return out;
 }
 
-}  // namespace
-
 ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& env, const std::string& input,
                          int timeout_seconds, const ChildSetup& setup) {
   int in[2], out[2], err[2];
@@ -29,8 +32,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment
     throw std::runtime_error("pipe failed");
   }
   std::vector<std::string> args = argv;
-  std::vector<std::string> vars;
-  for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
+  std::vector<std::string> vars = EnvironmentStrings(env);
   auto c_args = CStrings(args);
   auto c_vars = CStrings(vars);
 

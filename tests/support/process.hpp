@@ -11,6 +11,12 @@ namespace testing_support {
 
 using Environment = std::map<std::string, std::string>;
 
+// `env` as the NAME=value strings of a process's environment.
+std::vector<std::string> EnvironmentStrings(const Environment& env);
+// An argument or environment list as execve takes it: pointers to the
+// strings' own buffers, then a null pointer. `strings` must outlive it.
+std::vector<char*> CStrings(std::vector<std::string>& strings);
+
 // Runs in the child just before the program starts, its standard streams in
 // place: to close one of them or to lower a resource limit. Only system calls
 // belong here, as the child of a threaded parent may not allocate.

@@ -16,13 +16,9 @@ namespace testing_support {
 PtySession::PtySession(const std::vector<std::string>& argv, const Environment& env, int rows, int cols,
                        const ChildSetup& setup) {
   std::vector<std::string> args = argv;
-  std::vector<std::string> vars;
-  for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
-  std::vector<char*> c_args, c_vars;
-  for (auto& a : args) c_args.push_back(a.data());
-  c_args.push_back(nullptr);
-  for (auto& v : vars) c_vars.push_back(v.data());
-  c_vars.push_back(nullptr);
+  std::vector<std::string> vars = EnvironmentStrings(env);
+  std::vector<char*> c_args = CStrings(args);
+  std::vector<char*> c_vars = CStrings(vars);
 
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);

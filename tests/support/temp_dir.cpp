@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/lines.hpp"
 
@@ -83,6 +84,15 @@ std::size_t Entries(const std::string& dir) {
   std::error_code error;
   auto it = fs::directory_iterator(dir, error);
   return error ? 0 : static_cast<std::size_t>(std::distance(it, fs::directory_iterator()));
+}
+
+bool WaitForPath(const std::string& path, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!Exists(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 std::set<std::string> EntryNames(const std::string& dir) {

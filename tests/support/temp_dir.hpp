@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <set>
@@ -46,6 +47,8 @@ void WriteFile(const std::string& path, const std::string& content);
 // The whole content of `path`; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
+// Waits until `path` exists; false on timeout.
+bool WaitForPath(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 void MakeDirs(const std::string& path);
 // The number of entries in the directory `dir`; 0 when it cannot be listed.
 std::size_t Entries(const std::string& dir);

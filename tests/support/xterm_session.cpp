@@ -49,13 +49,9 @@ std::string ToolPath(const std::string& name) {
 // open in the child under its own number.
 pid_t Spawn(const std::vector<std::string>& argv, const Environment& env, const std::string& log, int keep_fd = -1) {
   std::vector<std::string> args = argv;
-  std::vector<std::string> vars;
-  for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
-  std::vector<char*> c_args, c_vars;
-  for (auto& a : args) c_args.push_back(a.data());
-  for (auto& v : vars) c_vars.push_back(v.data());
-  c_args.push_back(nullptr);
-  c_vars.push_back(nullptr);
+  std::vector<std::string> vars = EnvironmentStrings(env);
+  std::vector<char*> c_args = CStrings(args);
+  std::vector<char*> c_vars = CStrings(vars);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
