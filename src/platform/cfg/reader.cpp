@@ -44,8 +44,8 @@ bool Reader::Read() {
     for (const std::string& dir : dirs_) {
       std::string base = AbsolutePath(dir);
       if (base.back() != '/') base += '/';
-      for (std::string_view ext : kExtensions) {
-        std::string candidate = base + name_ + "." + std::string(ext);
+      for (const Format& format : kFormats) {
+        std::string candidate = base + name_ + "." + std::string(format.extension);
         if (IsFileNotDirectory(candidate)) {
           file_ = std::move(candidate);
           break;

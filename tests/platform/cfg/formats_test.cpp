@@ -139,7 +139,8 @@ TEST(FormatsTest, BadInputNeverCrashes) {
   // Binary bytes are a valid file in no format but properties, where a line
   // without a separator is a key with an empty value.
   const std::string binary("\x00\xff\xfe\x01{[\"", 7);
-  for (std::string_view ext : cfg::kExtensions) {
+  for (const cfg::Format& format : cfg::kFormats) {
+    const std::string_view ext = format.extension;
     SCOPED_TRACE(std::string(ext));
     const std::optional<cfg::Table> table = cfg::ParseByExtension(ext, binary);
     const bool properties = ext == "properties" || ext == "props" || ext == "prop";
