@@ -8,13 +8,13 @@ namespace cfg {
 
 namespace {
 
-// Objects nested deeper than kMaxDepth fail the read.
+// Objects nested deeper than kMaxTableDepth fail the read.
 struct TooDeep {};
 
 Node Convert(const json::Value& value, int depth);
 
 Table ConvertObject(const json::Value& object, int depth) {
-  if (depth >= kMaxDepth) throw TooDeep{};
+  if (depth >= kMaxTableDepth) throw TooDeep{};
   Table table;
   for (const auto& [key, member] : object.members) Put(table, key, Convert(member, depth + 1));
   return table;

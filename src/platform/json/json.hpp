@@ -17,8 +17,8 @@
 
 namespace json {
 
-// Containers nested deeper than this make the input invalid.
-inline constexpr std::size_t kMaxDepth = 10000;
+// Arrays and objects nested deeper than this make the input invalid.
+inline constexpr std::size_t kMaxContainerDepth = 10000;
 
 enum class Kind { Null, Bool, Number, String, Array, Object };
 

@@ -187,19 +187,19 @@ void OnSmallStack(void (*body)()) {
 
 TEST(JsonParseTest, NestingLimitIsTenThousandAndDeepTreesNeedNoStack) {
   OnSmallStack([] {
-    EXPECT_TRUE(json::Parse(Nested(json::kMaxDepth)));
-    EXPECT_FALSE(json::Parse(Nested(json::kMaxDepth + 1)));
+    EXPECT_TRUE(json::Parse(Nested(json::kMaxContainerDepth)));
+    EXPECT_FALSE(json::Parse(Nested(json::kMaxContainerDepth + 1)));
     EXPECT_FALSE(json::Parse(std::string(1000000, '[')));  // unclosed, far too deep
 
     std::string objects;
-    for (std::size_t i = 0; i < json::kMaxDepth; ++i) objects += "{\"k\":";
+    for (std::size_t i = 0; i < json::kMaxContainerDepth; ++i) objects += "{\"k\":";
     objects += "1";
-    objects += std::string(json::kMaxDepth, '}');
+    objects += std::string(json::kMaxContainerDepth, '}');
     EXPECT_TRUE(json::Parse(objects));
     EXPECT_FALSE(json::Parse("[" + objects + "]"));
 
     // Copying, assigning and destroying the deepest tree allowed.
-    std::optional<json::Value> deep = json::Parse(Nested(json::kMaxDepth, "\"leaf\""));
+    std::optional<json::Value> deep = json::Parse(Nested(json::kMaxContainerDepth, "\"leaf\""));
     ASSERT_TRUE(deep);
     json::Value copy = *deep;
     json::Value assigned;
@@ -211,7 +211,7 @@ TEST(JsonParseTest, NestingLimitIsTenThousandAndDeepTreesNeedNoStack) {
       node = &node->items[0];
       ++depth;
     }
-    EXPECT_EQ(depth, json::kMaxDepth);
+    EXPECT_EQ(depth, json::kMaxContainerDepth);
     EXPECT_EQ(node->text, "leaf");
     copy = json::Value();
     deep.reset();
