@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "support/temp_dir.hpp"
+#include "working_dir.hpp"
 
 namespace {
 
+using cfg_test::ScopedWorkingDir;
 using testing_support::MakeDirs;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
@@ -56,6 +60,19 @@ TEST(ReaderTest, NothingFoundOrUnreadable) {
     EXPECT_FALSE(reader.Read());
     EXPECT_EQ(reader.ConfigFileUsed(), dir / name);
   }
+}
+
+TEST(ReaderTest, RelativeDirectoryWithoutAWorkingDirectoryFailsTheRead) {
+  TempDir dir;
+  WriteFile(dir / ".vrek.json", R"({"k": "v"})");
+  MakeDirs(dir / "gone");
+  ScopedWorkingDir inside(dir / "gone");
+  ASSERT_EQ(::rmdir((dir / "gone").c_str()), 0);
+  // Resolved against "/", the relative spelling of `dir` would find its file.
+  cfg::Reader reader = Searching(dir.path().substr(1));
+  EXPECT_FALSE(reader.Read());
+  EXPECT_EQ(reader.ConfigFileUsed(), "");
+  EXPECT_EQ(reader.GetString("k"), "");
 }
 
 TEST(ReaderTest, FormatComesFromTheLastElementsExtension) {
