@@ -150,20 +150,20 @@ TEST(JsonParseTest, KeepsNumbersAsWrittenAndConvertsThem) {
   ASSERT_TRUE(value);
   const auto& n = value->items;
   EXPECT_EQ(n[0].text, "1.50");
-  EXPECT_EQ(n[0].Number(), 1.5);
+  EXPECT_EQ(*n[0].Number(), 1.5);
   EXPECT_FALSE(n[0].Integer());
   EXPECT_EQ(n[1].text, "-0");
   EXPECT_EQ(n[1].Integer(), 0);
-  EXPECT_TRUE(std::isinf(n[2].Number()) && n[2].Number() > 0);
-  EXPECT_TRUE(std::isinf(n[3].Number()) && n[3].Number() < 0);
-  EXPECT_EQ(n[4].Number(), 0.0);
+  EXPECT_TRUE(std::isinf(*n[2].Number()) && *n[2].Number() > 0);
+  EXPECT_TRUE(std::isinf(*n[3].Number()) && *n[3].Number() < 0);
+  EXPECT_EQ(*n[4].Number(), 0.0);
   EXPECT_EQ(n[5].Integer(), 42);
   EXPECT_EQ(n[6].Integer(), INT64_MIN);
   EXPECT_FALSE(n[7].Integer());  // does not fit
-  EXPECT_EQ(n[7].Number(), 9223372036854775808.0);
+  EXPECT_EQ(*n[7].Number(), 9223372036854775808.0);
   EXPECT_EQ(n[8].text, "2E3");
-  EXPECT_EQ(n[8].Number(), 2000.0);
-  EXPECT_EQ(json::Parse("\"5\"")->Number(), 0.0);  // not a number
+  EXPECT_EQ(*n[8].Number(), 2000.0);
+  EXPECT_EQ(*json::Parse("\"5\"")->Number(), 0.0);  // not a number
 }
 
 // Runs `body` on a thread with a small stack, where recursion as deep as the
