@@ -45,10 +45,7 @@ TEST(PathTest, AbsolutePathResolvesARelativePathAgainstTheWorkingDirectory) {
   ScopedWorkingDir inside(dir / "a");
   const std::string cwd = WorkingDir();
   const std::pair<std::string, std::string> cases[] = {
-      {"b", cwd + "/b"},
-      {"./b//c/", cwd + "/b/c"},
-      {"", cwd},
-      {"..", cwd.substr(0, cwd.rfind('/'))},
+      {"b", cwd + "/b"}, {"./b//c/", cwd + "/b/c"}, {"", cwd}, {"..", cwd.substr(0, cwd.rfind('/'))},
       {"/x/../y", "/y"},  // already absolute: only cleaned
   };
   for (const auto& [in, out] : cases) {

@@ -1,7 +1,6 @@
 #include "cfg/reader.hpp"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "support/temp_dir.hpp"
