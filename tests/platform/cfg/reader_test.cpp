@@ -43,6 +43,27 @@ TEST(ReaderTest, SearchTakesTheFirstExtensionThatIsAFile) {
   EXPECT_EQ(past_directory.GetString("k"), "toml");
 }
 
+TEST(ReaderTest, SearchGoesThroughTheExtensionsInOrder) {
+  // In search order, each with a file that names its extension as `k` in its
+  // own format (INI keeps a key outside a section under "default.").
+  const std::pair<std::string, std::string> files[] = {
+      {"json", R"({"k": "json"})"},     {"toml", "k = 'toml'\n"}, {"yaml", "k: yaml\n"}, {"yml", "k: yml\n"},
+      {"properties", "k=properties\n"}, {"props", "k=props\n"},   {"prop", "k=prop\n"},  {"hcl", "k = \"hcl\"\n"},
+      {"dotenv", "k=dotenv\n"},         {"env", "k=env\n"},       {"ini", "k=ini\n"},
+  };
+  TempDir dir;
+  for (const auto& [ext, content] : files) WriteFile(dir / (".vrek." + ext), content);
+  for (const auto& [ext, content] : files) {
+    SCOPED_TRACE(ext);
+    cfg::Reader reader = Searching(dir.path());
+    ASSERT_TRUE(reader.Read());
+    EXPECT_EQ(reader.ConfigFileUsed(), dir / (".vrek." + ext));
+    EXPECT_EQ(reader.GetString(ext == "ini" ? "default.k" : "k"), ext);
+    ASSERT_EQ(::unlink((dir / (".vrek." + ext)).c_str()), 0);  // the next one wins now
+  }
+  EXPECT_FALSE(Searching(dir.path()).Read());
+}
+
 TEST(ReaderTest, NothingFoundOrUnreadable) {
   TempDir dir;
   cfg::Reader none = Searching(dir.path());
