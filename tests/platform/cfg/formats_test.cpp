@@ -52,6 +52,13 @@ std::string WideInlineTable(int count) {
   return out + "], k.x = 1 }\n";
 }
 
+// `name` and `dots` more of it, joined by ".": a key `dots` + 1 tables deep.
+std::string Dotted(const std::string& name, int dots) {
+  std::string out = name;
+  for (int i = 0; i < dots; ++i) out += "." + name;
+  return out;
+}
+
 TEST(TomlFormatTest, Values) {
   CheckCases(cfg::ParseToml,
              {
@@ -76,6 +83,10 @@ TEST(TomlFormatTest, Values) {
                   true,
                   {{"t.a.b", "1"}, {"t.c.d.e", "x"}, {"t.f.g.h", "2"}}},
                  {"the dots of values apart count apart", WideInlineTable(600), true, {{"t.l", ""}, {"t.k.x", "1"}}},
+                 {"a deep key's line does not deepen the header after it",
+                  Dotted("x", 300) + " = 1\n[" + Dotted("y", 300) + "]\nz = 2\n",
+                  true,
+                  {{Dotted("x", 300), "1"}, {Dotted("y", 300) + ".z", "2"}}},
                  {"empty document", "", true, {}},
                  {"a duplicate key fails", "a = 1\na = 2\n", false, {}},
                  {"bare words fail", "just words\n", false, {}},

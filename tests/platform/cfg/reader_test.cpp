@@ -88,8 +88,12 @@ TEST(ReaderTest, RelativeDirectoryWithoutAWorkingDirectoryFailsTheRead) {
   MakeDirs(dir / "gone");
   ScopedWorkingDir inside(dir / "gone");
   ASSERT_EQ(::rmdir((dir / "gone").c_str()), 0);
-  // Resolved against "/", the relative spelling of `dir` would find its file.
+  // Resolved against "/", the relative spelling of `dir` would find its file;
+  // passed over, it would let the next directory's file win.
+  TempDir next;
+  WriteFile(next / ".vrek.json", R"({"k": "next"})");
   cfg::Reader reader = Searching(dir.path().substr(1));
+  reader.AddConfigPath(next.path());
   EXPECT_FALSE(reader.Read());
   EXPECT_EQ(reader.ConfigFileUsed(), "");
   EXPECT_EQ(reader.GetString("k"), "");
