@@ -43,8 +43,8 @@ void WriteFile(const std::string& path, std::string_view content) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  constexpr std::size_t kCount = std::size(cfg::kExtensions);
-  const std::string_view ext = cfg::kExtensions[data[0] % kCount];
+  constexpr std::size_t kCount = std::size(cfg::kFormats);
+  const std::string_view ext = cfg::kFormats[data[0] % kCount].extension;
   const std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::optional<cfg::Table> table = cfg::ParseByExtension(ext, content);

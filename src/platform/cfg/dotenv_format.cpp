@@ -8,13 +8,14 @@
 
 #include "cfg/formats.hpp"
 #include "cfg/text.hpp"
+#include "sys/ascii.hpp"
 
 namespace cfg {
 
 namespace {
 
 bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || sys::IsAsciiDigit(c) || c == '_' || c == '.' || c == '-';
 }
 
 class Parser {

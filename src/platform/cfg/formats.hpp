@@ -19,9 +19,28 @@ std::optional<Table> ParseHcl(std::string_view content);
 std::optional<Table> ParseDotenv(std::string_view content);
 std::optional<Table> ParseIni(std::string_view content);  // keys as section.key
 
-// The file name extensions in search order.
-inline constexpr std::string_view kExtensions[] = {"json", "toml", "yaml",   "yml", "properties", "props",
-                                                   "prop", "hcl",  "dotenv", "env", "ini"};
+// A configuration format: the file name extension that names it (exact,
+// lower case) and its parser.
+struct Format {
+  std::string_view extension;
+  std::optional<Table> (*parse)(std::string_view content);
+};
+
+// Every extension with its format, in the order the search tries them: the
+// first existing "<name>.<extension>" wins.
+inline constexpr Format kFormats[] = {
+    {"json", ParseJson},
+    {"toml", ParseToml},
+    {"yaml", ParseYaml},
+    {"yml", ParseYaml},
+    {"properties", ParseProperties},
+    {"props", ParseProperties},
+    {"prop", ParseProperties},
+    {"hcl", ParseHcl},
+    {"dotenv", ParseDotenv},
+    {"env", ParseDotenv},
+    {"ini", ParseIni},
+};
 
 // Parses `content` in the format of the extension `ext` (exact, lower case);
 // nullopt for an unknown extension too.

@@ -19,7 +19,7 @@ namespace cfg {
 namespace {
 
 bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || sys::IsAsciiDigit(c) || c == '-' || c == '.'; }
 
 struct Fail {};
 
@@ -52,7 +52,7 @@ class Parser {
  private:
   // Items up to the end of input (top level) or up to the closing "}".
   Table Body(int depth, bool braced) {
-    if (depth >= kMaxDepth) throw Fail{};
+    if (depth >= kMaxTableDepth) throw Fail{};
     Table table;
     for (;;) {
       SkipSpace();
@@ -83,7 +83,7 @@ class Parser {
     std::vector<std::string> path{name};
     while (Peek() != '{') {
       if (Peek() != '"' && !IsIdentStart(Peek())) throw Fail{};
-      if (path.size() > static_cast<std::size_t>(kMaxDepth)) throw Fail{};
+      if (path.size() > static_cast<std::size_t>(kMaxTableDepth)) throw Fail{};
       path.push_back(sys::AsciiLower(Key()));
       SkipSpace();
     }
@@ -117,7 +117,7 @@ class Parser {
       ++pos_;
       return Node::Nested(Body(depth + 1, true));
     }
-    if (c == '-' || c == '+' || text::IsDigit(c)) return Node::Text(Number());
+    if (c == '-' || c == '+' || sys::IsAsciiDigit(c)) return Node::Text(Number());
     if (IsIdentStart(c)) {
       std::size_t start = pos_;
       while (pos_ < in_.size() && IsIdentChar(in_[pos_])) ++pos_;
@@ -129,7 +129,7 @@ class Parser {
   }
 
   void List(int depth) {
-    if (depth >= kMaxDepth) throw Fail{};
+    if (depth >= kMaxTableDepth) throw Fail{};
     ++pos_;  // "["
     for (;;) {
       SkipSpace();
@@ -154,26 +154,26 @@ class Parser {
     if (in_.substr(pos_, 2) == "0x" || in_.substr(pos_, 2) == "0X") {
       pos_ += 2;
       std::size_t digits = pos_;
-      while (pos_ < in_.size() && text::IsHex(in_[pos_])) ++pos_;
+      while (pos_ < in_.size() && sys::IsAsciiHexDigit(in_[pos_])) ++pos_;
       std::uint64_t value = 0;
       auto [end, ec] = std::from_chars(in_.data() + digits, in_.data() + pos_, value, 16);
       if (ec != std::errc() || pos_ == digits) throw Fail{};
       return (negative && value != 0 ? "-" : "") + std::to_string(value);
     }
     std::size_t digits = pos_;
-    while (pos_ < in_.size() && text::IsDigit(in_[pos_])) ++pos_;
+    while (pos_ < in_.size() && sys::IsAsciiDigit(in_[pos_])) ++pos_;
     if (pos_ == digits) throw Fail{};
     bool fraction = false;
-    if (Peek() == '.' && pos_ + 1 < in_.size() && text::IsDigit(in_[pos_ + 1])) {
+    if (Peek() == '.' && pos_ + 1 < in_.size() && sys::IsAsciiDigit(in_[pos_ + 1])) {
       fraction = true;
-      for (++pos_; pos_ < in_.size() && text::IsDigit(in_[pos_]);) ++pos_;
+      for (++pos_; pos_ < in_.size() && sys::IsAsciiDigit(in_[pos_]);) ++pos_;
     }
     if (Peek() == 'e' || Peek() == 'E') {
       fraction = true;
       ++pos_;
       if (Peek() == '-' || Peek() == '+') ++pos_;
       std::size_t exponent = pos_;
-      while (pos_ < in_.size() && text::IsDigit(in_[pos_])) ++pos_;
+      while (pos_ < in_.size() && sys::IsAsciiDigit(in_[pos_])) ++pos_;
       if (pos_ == exponent) throw Fail{};
     }
     if (pos_ < in_.size() && IsIdentChar(in_[pos_])) throw Fail{};  // "12abc"

@@ -8,13 +8,14 @@ namespace cfg {
 
 namespace {
 
-// Objects nested deeper than kMaxDepth fail the read.
-struct TooDeep {};
+// Objects nested deeper than kMaxTableDepth, or a number that cannot be
+// converted, fail the read.
+struct Unreadable {};
 
 Node Convert(const json::Value& value, int depth);
 
 Table ConvertObject(const json::Value& object, int depth) {
-  if (depth >= kMaxDepth) throw TooDeep{};
+  if (depth >= kMaxTableDepth) throw Unreadable{};
   Table table;
   for (const auto& [key, member] : object.members) Put(table, key, Convert(member, depth + 1));
   return table;
@@ -26,7 +27,8 @@ Node Convert(const json::Value& value, int depth) {
     case json::Kind::Bool: return Node::Text(value.boolean ? "true" : "false");
     case json::Kind::Number:
       if (auto integer = value.Integer()) return Node::Text(IntegerText(*integer));
-      return Node::Text(FloatText(value.Number()));
+      if (const sys::Result<double> number = value.Number()) return Node::Text(FloatText(*number));
+      throw Unreadable{};
     case json::Kind::Object: return Node::Nested(ConvertObject(value, depth));
     default:  // null, arrays
       return Node::Other();
@@ -40,7 +42,7 @@ std::optional<Table> ParseJson(std::string_view content) {
   if (!value || value->kind != json::Kind::Object) return std::nullopt;
   try {
     return ConvertObject(*value, 0);
-  } catch (const TooDeep&) {
+  } catch (const Unreadable&) {
     return std::nullopt;
   }
 }

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include "sys/error.hpp"
 
 namespace cfg {
 
@@ -36,13 +39,15 @@ std::string CleanPath(std::string_view path) {
   return out.empty() ? "." : out;
 }
 
-std::string AbsolutePath(std::string_view path) {
+sys::Result<std::string> AbsolutePath(std::string_view path) {
   if (!path.empty() && path[0] == '/') return CleanPath(path);
-  std::string cwd;
-  if (char* dir = ::getcwd(nullptr, 0)) {
-    cwd = dir;
-    ::free(dir);
+  char* dir = ::getcwd(nullptr, 0);
+  if (dir == nullptr) {
+    const int error = errno;
+    return sys::Error{"getcwd: " + sys::Reason(error), error};
   }
+  std::string cwd = dir;
+  ::free(dir);
   return CleanPath(cwd + "/" + std::string(path));
 }
 

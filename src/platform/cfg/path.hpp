@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "sys/result.hpp"
+
 namespace cfg {
 
 // The shortest path naming the same file by lexical rules alone: repeated
@@ -11,7 +13,10 @@ namespace cfg {
 // the root it stays at the root), no trailing "/"; an empty result is ".".
 std::string CleanPath(std::string_view path);
 
-// `path` made absolute against the working directory, then cleaned.
-std::string AbsolutePath(std::string_view path);
+// `path` made absolute against the working directory, then cleaned. A
+// relative path fails with getcwd's error ("getcwd: <reason>") when the
+// working directory cannot be named (it was removed, or lies past a directory
+// without search rights).
+sys::Result<std::string> AbsolutePath(std::string_view path);
 
 }  // namespace cfg

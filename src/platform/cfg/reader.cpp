@@ -42,10 +42,14 @@ bool Reader::Read() {
   if (file_.empty()) {
     if (name_.empty()) return false;
     for (const std::string& dir : dirs_) {
-      std::string base = AbsolutePath(dir);
+      // Without the working directory a relative directory names no known
+      // place, and passing it over could let a later directory's file win.
+      sys::Result<std::string> absolute = AbsolutePath(dir);
+      if (!absolute) return false;
+      std::string base = std::move(*absolute);
       if (base.back() != '/') base += '/';
-      for (std::string_view ext : kExtensions) {
-        std::string candidate = base + name_ + "." + std::string(ext);
+      for (const Format& format : kFormats) {
+        std::string candidate = base + name_ + "." + std::string(format.extension);
         if (IsFileNotDirectory(candidate)) {
           file_ = std::move(candidate);
           break;

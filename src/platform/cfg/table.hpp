@@ -24,9 +24,10 @@ struct Node {
   static Node Nested(Table table);
 };
 
-// Tables nested deeper than this make a file unreadable; it keeps the
-// recursive conversions and the table's destruction shallow.
-inline constexpr int kMaxDepth = 500;
+// Tables nested deeper than this (the parsers count the lists among them too)
+// make a file unreadable; it keeps the recursive conversions and the table's
+// destruction shallow.
+inline constexpr int kMaxTableDepth = 500;
 
 // Stores `node` under the ASCII lower-cased `key` (sys::AsciiLower, the one
 // case rule for keys in files and in lookups); a later key replaces an earlier one.

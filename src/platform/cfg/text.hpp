@@ -9,10 +9,6 @@ namespace cfg::text {
 // Blanks and tabs.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// ASCII digits, and hex digits in either case.
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 std::string_view TrimBlanks(std::string_view s);
 
 // `s` cut before its inline comment: the first of the `marks` characters that

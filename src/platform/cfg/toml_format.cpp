@@ -48,7 +48,7 @@ Node Convert(const toml::node& node, int depth) {
 }
 
 Table ConvertTable(const toml::table& table, int depth) {
-  if (depth >= kMaxDepth) throw TooDeep{};
+  if (depth >= kMaxTableDepth) throw TooDeep{};
   // toml++ iterates in key order; keys that differ only in letter case meet
   // in one lower-cased key, where the later one in the file should win.
   std::vector<std::pair<std::string_view, const toml::node*>> entries;
@@ -86,14 +86,14 @@ bool NestingWithinLimit(std::string_view in) {
       }
       i = std::min(j + close.size(), in.size()) - 1;
     } else if (c == '.') {
-      if (base + ++dots > kMaxDepth) return false;
+      if (base + ++dots > kMaxTableDepth) return false;
     } else if (c == '=') {
       value_depth = base + dots + 1;
       dots = 0;
     } else if (c == '{' || c == '[') {
       enclosing.push_back(base);
       base = (value_depth >= 0 ? value_depth : base) + 1;
-      if (base > kMaxDepth) return false;
+      if (base > kMaxTableDepth) return false;
       dots = 0;
       value_depth = -1;
     } else if (c == '}' || c == ']') {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cfg/formats.hpp"
-#include "cfg/text.hpp"
+#include "sys/ascii.hpp"
 
 namespace cfg {
 
@@ -32,16 +32,16 @@ bool IsCoreFloat(std::string_view s) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
   std::size_t int_digits = 0, frac_digits = 0;
-  while (i < s.size() && text::IsDigit(s[i])) ++i, ++int_digits;
+  while (i < s.size() && sys::IsAsciiDigit(s[i])) ++i, ++int_digits;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && text::IsDigit(s[i])) ++i, ++frac_digits;
+    while (i < s.size() && sys::IsAsciiDigit(s[i])) ++i, ++frac_digits;
   }
   if (int_digits == 0 && frac_digits == 0) return false;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-    if (!AllOf(s.substr(i), text::IsDigit)) return false;
+    if (!AllOf(s.substr(i), sys::IsAsciiDigit)) return false;
     return true;
   }
   return i == s.size();
@@ -69,12 +69,12 @@ Node ResolvePlain(const std::string& s) {
   if (v.size() > 2 && v.substr(0, 2) == "0o" && AllOf(v.substr(2), IsOctal)) {
     return Node::Text(Unsigned(v.substr(2), 8, v));
   }
-  if (v.size() > 2 && v.substr(0, 2) == "0x" && AllOf(v.substr(2), text::IsHex)) {
+  if (v.size() > 2 && v.substr(0, 2) == "0x" && AllOf(v.substr(2), sys::IsAsciiHexDigit)) {
     return Node::Text(Unsigned(v.substr(2), 16, v));
   }
   std::string_view digits = v;
   if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
-  if (AllOf(digits, text::IsDigit)) {
+  if (AllOf(digits, sys::IsAsciiDigit)) {
     std::int64_t value = 0;
     std::string_view signed_digits = v[0] == '+' ? digits : v;
     auto [end, ec] = std::from_chars(signed_digits.data(), signed_digits.data() + signed_digits.size(), value);
@@ -97,7 +97,7 @@ class Converter {
   explicit Converter(std::size_t budget) : budget_(budget) {}
 
   Table Map(const YAML::Node& map, int depth) {
-    if (depth >= kMaxDepth) throw TooMuch{};
+    if (depth >= kMaxTableDepth) throw TooMuch{};
     Table table;
     for (const auto& entry : map) {
       Spend();

@@ -15,10 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "sys/result.hpp"
+
 namespace json {
 
-// Containers nested deeper than this make the input invalid.
-inline constexpr std::size_t kMaxDepth = 10000;
+// Arrays and objects nested deeper than this make the input invalid.
+inline constexpr std::size_t kMaxContainerDepth = 10000;
 
 enum class Kind { Null, Bool, Number, String, Array, Object };
 
@@ -38,8 +40,9 @@ struct Value {
   ~Value();
 
   // A Number's value; out-of-range magnitudes give ±infinity or ±0.
-  // 0 for any other kind.
-  double Number() const;
+  // 0 for any other kind. Fails only when the C locale that keeps the
+  // conversion's decimal point "." cannot be made (out of memory).
+  sys::Result<double> Number() const;
   // A Number written as an integer (no fraction, no exponent) that fits;
   // nullopt otherwise.
   std::optional<std::int64_t> Integer() const;

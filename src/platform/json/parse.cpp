@@ -62,7 +62,7 @@ class Parser {
     switch (in_[pos_]) {
       case '{':
       case '[': {
-        if (open_.size() >= kMaxDepth) return false;
+        if (open_.size() >= kMaxContainerDepth) return false;
         open_.emplace_back(in_[pos_] == '{' ? Kind::Object : Kind::Array);
         if (in_[pos_] == '{') keys_.emplace_back();
         ++pos_;

@@ -3,10 +3,12 @@
 
 #include <locale.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 
 #include "json/json.hpp"
+#include "sys/error.hpp"
 
 namespace json {
 
@@ -65,12 +67,20 @@ Value::~Value() {
   }
 }
 
-double Value::Number() const {
-  if (kind != Kind::Number) return 0;
+sys::Result<double> Value::Number() const {
+  if (kind != Kind::Number) return 0.0;
   // strtod_l in the C locale: the decimal point is always ".", and an
   // overflow or underflow still gives the nearest value (±HUGE_VAL, ±0).
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-  return strtod_l(text.c_str(), nullptr, c_locale);
+  struct CLocale {
+    locale_t locale;
+    int error;  // newlocale's, when it could not make one
+  };
+  static const CLocale c = [] {
+    const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return CLocale{locale, locale == locale_t{} ? errno : 0};
+  }();
+  if (c.locale == locale_t{}) return sys::Error{"newlocale C: " + sys::Reason(c.error), c.error};
+  return strtod_l(text.c_str(), nullptr, c.locale);
 }
 
 std::optional<std::int64_t> Value::Integer() const {

@@ -19,7 +19,7 @@ namespace {
 constexpr int kMinWidth = 20;
 // Containers nested deeper than this are laid out flat, without the
 // recursion that would follow their nesting.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxLayoutDepth = 64;
 
 constexpr std::string_view kQuoteMark = "\u2503 ";  // ┃
 constexpr std::string_view kRule = "\u2500";        // ─
@@ -96,7 +96,7 @@ class Writer {
   }
 
   void Block(cmark_node* node, int width, int depth) {
-    if (depth > kMaxDepth) return Flat(node, width);
+    if (depth > kMaxLayoutDepth) return Flat(node, width);
     switch (cmark_node_get_type(node)) {
       case CMARK_NODE_BLOCK_QUOTE:
         return Contained(node, width, depth, std::string(kQuoteMark), std::string(kQuoteMark), true);

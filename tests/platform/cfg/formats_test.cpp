@@ -43,6 +43,22 @@ TEST(JsonFormatTest, Values) {
              });
 }
 
+// An inline table holding a list of `count` fractions and then a dotted key,
+// "t = { l = [0.5, 1.5, ...], k.x = 1 }": the dots of values apart do not
+// add up to a deep key.
+std::string WideInlineTable(int count) {
+  std::string out = "t = { l = [";
+  for (int i = 0; i < count; ++i) out += (i > 0 ? ", " : "") + std::to_string(i) + ".5";
+  return out + "], k.x = 1 }\n";
+}
+
+// `name` and `dots` more of it, joined by ".": a key `dots` + 1 tables deep.
+std::string Dotted(const std::string& name, int dots) {
+  std::string out = name;
+  for (int i = 0; i < dots; ++i) out += "." + name;
+  return out;
+}
+
 TEST(TomlFormatTest, Values) {
   CheckCases(cfg::ParseToml,
              {
@@ -62,6 +78,15 @@ TEST(TomlFormatTest, Values) {
                   "b = 1\nB = 2\nA = 3\na = 4\n",
                   true,
                   {{"b", "2"}, {"a", "4"}}},
+                 {"dotted keys after commas in an inline table",
+                  "t = { a.b = 1, c.d.e = 'x', f = { g.h = 2 } }\n",
+                  true,
+                  {{"t.a.b", "1"}, {"t.c.d.e", "x"}, {"t.f.g.h", "2"}}},
+                 {"the dots of values apart count apart", WideInlineTable(600), true, {{"t.l", ""}, {"t.k.x", "1"}}},
+                 {"a deep key's line does not deepen the header after it",
+                  Dotted("x", 300) + " = 1\n[" + Dotted("y", 300) + "]\nz = 2\n",
+                  true,
+                  {{Dotted("x", 300), "1"}, {Dotted("y", 300) + ".z", "2"}}},
                  {"empty document", "", true, {}},
                  {"a duplicate key fails", "a = 1\na = 2\n", false, {}},
                  {"bare words fail", "just words\n", false, {}},
@@ -114,9 +139,10 @@ TEST(FormatsTest, BadInputNeverCrashes) {
   EXPECT_FALSE(cfg::ParseJson(deep_objects));  // deeper than the key table takes
   EXPECT_FALSE(cfg::ParseYaml(std::string(100000, '[')));
   EXPECT_FALSE(cfg::ParseToml("a = " + std::string(100000, '[')));
-  // toml++ recurses as deep as dotted keys and headers go.
+  // toml++ recurses as deep as dotted keys and headers go: a million parts
+  // overflow the stack of an optimised build without the bound.
   std::string dotted = "a";
-  for (int i = 0; i < 100000; ++i) dotted += ".a";
+  for (int i = 0; i < 1000000; ++i) dotted += ".a";
   EXPECT_FALSE(cfg::ParseToml(dotted + " = 1\n"));
   EXPECT_FALSE(cfg::ParseToml("[" + dotted + "]\n"));
   std::string inline_dotted;
@@ -139,7 +165,8 @@ TEST(FormatsTest, BadInputNeverCrashes) {
   // Binary bytes are a valid file in no format but properties, where a line
   // without a separator is a key with an empty value.
   const std::string binary("\x00\xff\xfe\x01{[\"", 7);
-  for (std::string_view ext : cfg::kExtensions) {
+  for (const cfg::Format& format : cfg::kFormats) {
+    const std::string_view ext = format.extension;
     SCOPED_TRACE(std::string(ext));
     const std::optional<cfg::Table> table = cfg::ParseByExtension(ext, binary);
     const bool properties = ext == "properties" || ext == "props" || ext == "prop";

@@ -39,6 +39,10 @@ TEST(HclTest, Grammar) {
            true,
            {{"s", "a\n\"\xC3\xA9 ${var.x[\"k\"]}"}}},
           {"heredoc", "h = <<EOF \r\nline one\n  two\nEOF\nk = 1\n", true, {{"h", "line one\n  two\n"}, {"k", "1"}}},
+          {"heredoc in a file with CRLF line ends",
+           "h = <<EOF\r\nline one\r\n  two\r\nEOF\r\nk = 1\r\ni = <<-EOT\r\n  a\r\n  EOT\r\n",
+           true,
+           {{"h", "line one\n  two\n"}, {"k", "1"}, {"i", "a\n"}}},
           {"indented heredoc drops the common indent",
            "h = <<-EOT\n    a\n      b\n    EOT\n",
            true,
@@ -54,6 +58,11 @@ TEST(HclTest, Grammar) {
           {"an unclosed list fails", "l = [1, 2\n", false, {}},
           {"a bad escape fails", "k = \"\\q\"\n", false, {}},
           {"a number glued to a word fails", "k = 12ab\n", false, {}},
+          {"hex literals up to 64 bits",
+           "h = 0xFFFFFFFFFFFFFFFF\nn = -0x1f\nz = -0x0\n",
+           true,
+           {{"h", "18446744073709551615"}, {"n", "-31"}, {"z", "0"}}},
+          {"a hex literal wider than 64 bits fails", "h = 0x10000000000000000\n", false, {}},
       });
 }
 

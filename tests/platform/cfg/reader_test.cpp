@@ -1,11 +1,14 @@
 #include "cfg/reader.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/temp_dir.hpp"
+#include "working_dir.hpp"
 
 namespace {
 
+using cfg_test::ScopedWorkingDir;
 using testing_support::MakeDirs;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
@@ -40,6 +43,27 @@ TEST(ReaderTest, SearchTakesTheFirstExtensionThatIsAFile) {
   EXPECT_EQ(past_directory.GetString("k"), "toml");
 }
 
+TEST(ReaderTest, SearchGoesThroughTheExtensionsInOrder) {
+  // In search order, each with a file that names its extension as `k` in its
+  // own format (INI keeps a key outside a section under "default.").
+  const std::pair<std::string, std::string> files[] = {
+      {"json", R"({"k": "json"})"},     {"toml", "k = 'toml'\n"}, {"yaml", "k: yaml\n"}, {"yml", "k: yml\n"},
+      {"properties", "k=properties\n"}, {"props", "k=props\n"},   {"prop", "k=prop\n"},  {"hcl", "k = \"hcl\"\n"},
+      {"dotenv", "k=dotenv\n"},         {"env", "k=env\n"},       {"ini", "k=ini\n"},
+  };
+  TempDir dir;
+  for (const auto& [ext, content] : files) WriteFile(dir / (".vrek." + ext), content);
+  for (const auto& [ext, content] : files) {
+    SCOPED_TRACE(ext);
+    cfg::Reader reader = Searching(dir.path());
+    ASSERT_TRUE(reader.Read());
+    EXPECT_EQ(reader.ConfigFileUsed(), dir / (".vrek." + ext));
+    EXPECT_EQ(reader.GetString(ext == "ini" ? "default.k" : "k"), ext);
+    ASSERT_EQ(::unlink((dir / (".vrek." + ext)).c_str()), 0);  // the next one wins now
+  }
+  EXPECT_FALSE(Searching(dir.path()).Read());
+}
+
 TEST(ReaderTest, NothingFoundOrUnreadable) {
   TempDir dir;
   cfg::Reader none = Searching(dir.path());
@@ -56,6 +80,23 @@ TEST(ReaderTest, NothingFoundOrUnreadable) {
     EXPECT_FALSE(reader.Read());
     EXPECT_EQ(reader.ConfigFileUsed(), dir / name);
   }
+}
+
+TEST(ReaderTest, RelativeDirectoryWithoutAWorkingDirectoryFailsTheRead) {
+  TempDir dir;
+  WriteFile(dir / ".vrek.json", R"({"k": "v"})");
+  MakeDirs(dir / "gone");
+  ScopedWorkingDir inside(dir / "gone");
+  ASSERT_EQ(::rmdir((dir / "gone").c_str()), 0);
+  // Resolved against "/", the relative spelling of `dir` would find its file;
+  // passed over, it would let the next directory's file win.
+  TempDir next;
+  WriteFile(next / ".vrek.json", R"({"k": "next"})");
+  cfg::Reader reader = Searching(dir.path().substr(1));
+  reader.AddConfigPath(next.path());
+  EXPECT_FALSE(reader.Read());
+  EXPECT_EQ(reader.ConfigFileUsed(), "");
+  EXPECT_EQ(reader.GetString("k"), "");
 }
 
 TEST(ReaderTest, FormatComesFromTheLastElementsExtension) {

@@ -150,20 +150,20 @@ TEST(JsonParseTest, KeepsNumbersAsWrittenAndConvertsThem) {
   ASSERT_TRUE(value);
   const auto& n = value->items;
   EXPECT_EQ(n[0].text, "1.50");
-  EXPECT_EQ(n[0].Number(), 1.5);
+  EXPECT_EQ(*n[0].Number(), 1.5);
   EXPECT_FALSE(n[0].Integer());
   EXPECT_EQ(n[1].text, "-0");
   EXPECT_EQ(n[1].Integer(), 0);
-  EXPECT_TRUE(std::isinf(n[2].Number()) && n[2].Number() > 0);
-  EXPECT_TRUE(std::isinf(n[3].Number()) && n[3].Number() < 0);
-  EXPECT_EQ(n[4].Number(), 0.0);
+  EXPECT_TRUE(std::isinf(*n[2].Number()) && *n[2].Number() > 0);
+  EXPECT_TRUE(std::isinf(*n[3].Number()) && *n[3].Number() < 0);
+  EXPECT_EQ(*n[4].Number(), 0.0);
   EXPECT_EQ(n[5].Integer(), 42);
   EXPECT_EQ(n[6].Integer(), INT64_MIN);
   EXPECT_FALSE(n[7].Integer());  // does not fit
-  EXPECT_EQ(n[7].Number(), 9223372036854775808.0);
+  EXPECT_EQ(*n[7].Number(), 9223372036854775808.0);
   EXPECT_EQ(n[8].text, "2E3");
-  EXPECT_EQ(n[8].Number(), 2000.0);
-  EXPECT_EQ(json::Parse("\"5\"")->Number(), 0.0);  // not a number
+  EXPECT_EQ(*n[8].Number(), 2000.0);
+  EXPECT_EQ(*json::Parse("\"5\"")->Number(), 0.0);  // not a number
 }
 
 // Runs `body` on a thread with a small stack, where recursion as deep as the
@@ -187,19 +187,19 @@ void OnSmallStack(void (*body)()) {
 
 TEST(JsonParseTest, NestingLimitIsTenThousandAndDeepTreesNeedNoStack) {
   OnSmallStack([] {
-    EXPECT_TRUE(json::Parse(Nested(json::kMaxDepth)));
-    EXPECT_FALSE(json::Parse(Nested(json::kMaxDepth + 1)));
+    EXPECT_TRUE(json::Parse(Nested(json::kMaxContainerDepth)));
+    EXPECT_FALSE(json::Parse(Nested(json::kMaxContainerDepth + 1)));
     EXPECT_FALSE(json::Parse(std::string(1000000, '[')));  // unclosed, far too deep
 
     std::string objects;
-    for (std::size_t i = 0; i < json::kMaxDepth; ++i) objects += "{\"k\":";
+    for (std::size_t i = 0; i < json::kMaxContainerDepth; ++i) objects += "{\"k\":";
     objects += "1";
-    objects += std::string(json::kMaxDepth, '}');
+    objects += std::string(json::kMaxContainerDepth, '}');
     EXPECT_TRUE(json::Parse(objects));
     EXPECT_FALSE(json::Parse("[" + objects + "]"));
 
     // Copying, assigning and destroying the deepest tree allowed.
-    std::optional<json::Value> deep = json::Parse(Nested(json::kMaxDepth, "\"leaf\""));
+    std::optional<json::Value> deep = json::Parse(Nested(json::kMaxContainerDepth, "\"leaf\""));
     ASSERT_TRUE(deep);
     json::Value copy = *deep;
     json::Value assigned;
@@ -211,7 +211,7 @@ TEST(JsonParseTest, NestingLimitIsTenThousandAndDeepTreesNeedNoStack) {
       node = &node->items[0];
       ++depth;
     }
-    EXPECT_EQ(depth, json::kMaxDepth);
+    EXPECT_EQ(depth, json::kMaxContainerDepth);
     EXPECT_EQ(node->text, "leaf");
     copy = json::Value();
     deep.reset();

@@ -1,0 +1,30 @@
+#pragma once
+// Runs a scope in another working directory and goes back after it, for the
+// tests of paths resolved against the working directory.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace cfg_test {
+
+class ScopedWorkingDir {
+ public:
+  explicit ScopedWorkingDir(const std::string& dir) {
+    if (char* old = ::getcwd(nullptr, 0)) {
+      old_ = old;
+      std::free(old);
+    }
+    EXPECT_EQ(::chdir(dir.c_str()), 0) << dir;
+  }
+  ~ScopedWorkingDir() { EXPECT_EQ(::chdir(old_.c_str()), 0) << old_; }
+  ScopedWorkingDir(const ScopedWorkingDir&) = delete;
+  ScopedWorkingDir& operator=(const ScopedWorkingDir&) = delete;
+
+ private:
+  std::string old_;
+};
+
+}  // namespace cfg_test
