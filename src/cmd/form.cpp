@@ -37,9 +37,11 @@ const formStyle& styleFor(colour::Profile profile) {
   return *style;
 }
 
-std::array<widgets::TextInput*, 5> model::inputs() { return {&dbFileName, &hostName, &dbName, &userName, &secret}; }
+std::array<widgets::TextInput*, kInputCount> model::inputs() {
+  return {&dbFileName, &hostName, &dbName, &userName, &secret};
+}
 
-std::array<const widgets::TextInput*, 5> model::inputs() const {
+std::array<const widgets::TextInput*, kInputCount> model::inputs() const {
   return {&dbFileName, &hostName, &dbName, &userName, &secret};
 }
 
@@ -51,7 +53,7 @@ namespace {
 void focusOn(model& m, int index) {
   const formStyle& style = styleFor(m.profile);
   m.index = index;
-  std::array<widgets::TextInput*, 5> inputs = m.inputs();
+  std::array<widgets::TextInput*, kInputCount> inputs = m.inputs();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     widgets::TextInput& input = *inputs[i];
     if (static_cast<int>(i) == index) {
@@ -72,9 +74,9 @@ void focusOn(model& m, int index) {
 model initialModel(colour::Profile profile) {
   model m;
   m.profile = profile;
-  const std::array<const char*, 5> placeholders = {"database file name (no spaces)", "hostname",
-                                                   "database name on host", "username", "secret"};
-  std::array<widgets::TextInput*, 5> inputs = m.inputs();
+  const std::array<const char*, kInputCount> placeholders = {"database file name (no spaces)", "hostname",
+                                                             "database name on host", "username", "secret"};
+  std::array<widgets::TextInput*, kInputCount> inputs = m.inputs();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     inputs[i]->profile = profile;
     inputs[i]->placeholder = placeholders[i];
@@ -133,7 +135,7 @@ std::pair<model, term::Cmd> model::Update(const term::Msg& msg) && {
 std::string model::View() const {
   std::string out = "\n";
   std::size_t focused = 0;  // where the focused row begins
-  std::array<const widgets::TextInput*, 5> all = inputs();
+  std::array<const widgets::TextInput*, kInputCount> all = inputs();
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (static_cast<int>(i) == index) focused = out.size();
     out += all[i]->View();
@@ -159,7 +161,7 @@ std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m) {
   return {std::move(m), term::Batch(std::move(cmds))};
 }
 
-void configurator(const std::array<const widgets::TextInput*, 5>& inputs, colour::Profile profile) {
+void configurator(const std::array<const widgets::TextInput*, kInputCount>& inputs, colour::Profile profile) {
   const std::string& name = inputs[0]->Value();
   data::HostDetails details;
   details.Hostname = inputs[1]->Value();

@@ -2,6 +2,7 @@
 // The entry form of `vrek add`: five text inputs and a submit button.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -21,8 +22,10 @@ struct formStyle {
 };
 const formStyle& styleFor(colour::Profile profile);
 
-// Position of the submit button in the focus order; the inputs are 0 to 4.
-inline constexpr int kSubmitIndex = 5;
+// The inputs come first in the focus order, 0 to kInputCount - 1, then the
+// submit button.
+inline constexpr std::size_t kInputCount = 5;
+inline constexpr int kSubmitIndex = static_cast<int>(kInputCount);
 
 struct model {
   int index = 0;
@@ -36,8 +39,8 @@ struct model {
   int height = 0;                                   // terminal rows at the last window-size message; 0 while unknown
 
   // The five inputs in focus order.
-  std::array<widgets::TextInput*, 5> inputs();
-  std::array<const widgets::TextInput*, 5> inputs() const;
+  std::array<widgets::TextInput*, kInputCount> inputs();
+  std::array<const widgets::TextInput*, kInputCount> inputs() const;
 
   term::Cmd Init() const;
   // The event loop moves its old state in, so that a key costs no copy of
@@ -59,6 +62,6 @@ std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m);
 // The submit action: writes the profile under the typed name, or, when the
 // name is taken or can't be used, says so and runs the rename dialog, painted
 // for `profile`.
-void configurator(const std::array<const widgets::TextInput*, 5>& inputs, colour::Profile profile);
+void configurator(const std::array<const widgets::TextInput*, kInputCount>& inputs, colour::Profile profile);
 
 }  // namespace cmd
