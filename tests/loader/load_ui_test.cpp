@@ -81,4 +81,12 @@ TEST_F(LoadUiDeathTest, UnreadableFilesEndTheRunWithTheirErrorText) {
                                                "//prod: no such file or directory\n"));
 }
 
+TEST_F(LoadUiDeathTest, WithoutAHomeTheLogLineItselfEndsTheRun) {
+  // LoadUi's own "[ERROR] uable to set home dir" line and its exit with
+  // status 0 are kept as they were written, but the line's logger needs the
+  // home directory too: its fatal error ends the run first, with status 1.
+  ScopedEnv no_home("HOME", "");
+  EXPECT_EXIT(loader::LoadUi(Chosen("prod")), ::testing::ExitedWithCode(1), " \\$HOME is not defined\n$");
+}
+
 }  // namespace
