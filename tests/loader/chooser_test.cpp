@@ -29,9 +29,12 @@ using testing_support::Ctrl;
 using testing_support::Lines;
 using testing_support::Named;
 
-term::Msg Press(Key key) { return term::KeyMsg{std::move(key)}; }
-term::Msg Press(KeyType type, bool alt = false) { return Press(Named(type, alt)); }
-term::Msg Rune(std::string text, bool alt = false) { return Press(testing_support::Rune(std::move(text), alt)); }
+// The message of a key, as the chooser's Update gets it.
+term::Msg Message(Key key) { return term::KeyMsg{std::move(key)}; }
+term::Msg Message(KeyType type, bool alt = false) { return Message(Named(type, alt)); }
+term::Msg RuneMessage(std::string text, bool alt = false) {
+  return Message(testing_support::Rune(std::move(text), alt));
+}
 
 host Chooser(std::vector<std::string> names, int choice = 0) {
   host m;
@@ -55,26 +58,16 @@ TEST_F(ChooserTest, MovesStopAtBothEnds) {
     int to;
   };
   const Case cases[] = {
-      {0, 0, Rune("j"), 0},
-      {0, 0, Press(KeyType::Down), 0},
-      {0, 0, Rune("k"), 0},
-      {0, 0, Press(KeyType::Up), 0},
-      {1, 0, Rune("j"), 0},
-      {1, 0, Press(KeyType::Down), 0},
-      {1, 0, Rune("k"), 0},
-      {3, 0, Rune("j"), 1},
-      {3, 1, Press(KeyType::Down), 2},
-      {3, 2, Rune("j"), 2},
-      {3, 2, Press(KeyType::Down), 2},
-      {3, 2, Rune("k"), 1},
-      {3, 1, Press(KeyType::Up), 0},
-      {3, 0, Rune("k"), 0},
-      {3, 0, Press(KeyType::Up), 0},
-      {3, 1, Rune("x"), 1},
-      {3, 1, Press(KeyType::Tab), 1},
-      {3, 1, Rune("j", true), 1},
-      {3, 1, Rune("k", true), 1},
-      {3, 1, Press(KeyType::Down, true), 1},
+      {0, 0, RuneMessage("j"), 0},       {0, 0, Message(KeyType::Down), 0},
+      {0, 0, RuneMessage("k"), 0},       {0, 0, Message(KeyType::Up), 0},
+      {1, 0, RuneMessage("j"), 0},       {1, 0, Message(KeyType::Down), 0},
+      {1, 0, RuneMessage("k"), 0},       {3, 0, RuneMessage("j"), 1},
+      {3, 1, Message(KeyType::Down), 2}, {3, 2, RuneMessage("j"), 2},
+      {3, 2, Message(KeyType::Down), 2}, {3, 2, RuneMessage("k"), 1},
+      {3, 1, Message(KeyType::Up), 0},   {3, 0, RuneMessage("k"), 0},
+      {3, 0, Message(KeyType::Up), 0},   {3, 1, RuneMessage("x"), 1},
+      {3, 1, Message(KeyType::Tab), 1},  {3, 1, RuneMessage("j", true), 1},
+      {3, 1, RuneMessage("k", true), 1}, {3, 1, Message(KeyType::Down, true), 1},
   };
   for (const Case& c : cases) {
     host m = Chooser(std::vector<std::string>(static_cast<std::size_t>(c.rows), "db"), c.from);
@@ -87,7 +80,7 @@ TEST_F(ChooserTest, MovesStopAtBothEnds) {
 }
 
 TEST_F(ChooserTest, QuitKeysQuitAndAltVariantsDoNothing) {
-  const std::vector<term::Msg> quits = {Rune("q"), Press(KeyType::Esc), Press(Ctrl('c'))};
+  const std::vector<term::Msg> quits = {RuneMessage("q"), Message(KeyType::Esc), Message(Ctrl('c'))};
   for (const term::Msg& key : quits) {
     auto [next, cmd] = Chooser({"a", "b"}).Update(key);
     EXPECT_TRUE(next.Quitting) << term::KeyName(*term::AsKey(key));
@@ -95,8 +88,8 @@ TEST_F(ChooserTest, QuitKeysQuitAndAltVariantsDoNothing) {
     EXPECT_EQ(next.File, "");
   }
   const std::vector<term::Msg> ignored = {
-      Rune("q", true), Press(KeyType::Esc, true),   Press(Named(Ctrl('c').type, true)),
-      Rune("l", true), Press(KeyType::Enter, true), Rune("Q")};
+      RuneMessage("q", true), Message(KeyType::Esc, true),   Message(Named(Ctrl('c').type, true)),
+      RuneMessage("l", true), Message(KeyType::Enter, true), RuneMessage("Q")};
   for (const term::Msg& key : ignored) {
     auto [next, cmd] = Chooser({"a", "b"}).Update(key);
     EXPECT_FALSE(next.Quitting) << term::KeyName(*term::AsKey(key));
@@ -106,7 +99,7 @@ TEST_F(ChooserTest, QuitKeysQuitAndAltVariantsDoNothing) {
 }
 
 TEST_F(ChooserTest, ChoosingOnAnEmptyListDoesNothing) {
-  for (const term::Msg& key : {Rune("l"), Press(KeyType::Enter)}) {
+  for (const term::Msg& key : {RuneMessage("l"), Message(KeyType::Enter)}) {
     auto [next, cmd] = Chooser({}).Update(key);
     EXPECT_FALSE(cmd);
     EXPECT_FALSE(next.Quitting);
@@ -189,7 +182,7 @@ TEST_F(ChooserTest, EmptyListShowsThreeEmptyLinesAboveTheCountdown) {
 TEST_F(ChooserTest, FarewellIsPlainAndLogsOnce) {
   host m = Chooser({"a"});
   m.profile = colour::Profile::Ansi256;
-  auto [quitting, cmd] = m.Update(Rune("q"));
+  auto [quitting, cmd] = m.Update(RuneMessage("q"));
   EXPECT_EQ(quitting.View(), "leaving vrek...");
   EXPECT_THAT(home_.Log(), ::testing::MatchesRegex("^" + testing_support::kLogHeading + "\\[LOG\\] leaving vrek\n$"));
   Chooser({"a"}).View();  // the list view logs nothing
@@ -243,15 +236,15 @@ TEST_F(ChooserTest, ListTallerThanTheTerminalIsWindowedAroundTheSelection) {
   EXPECT_EQ(Lines(m.View()).size(), 10u);
 
   // Moving inside the window does not scroll; moving past its edge scrolls by one.
-  for (int i = 0; i < 3; ++i) m = m.Update(Rune("j")).first;
+  for (int i = 0; i < 3; ++i) m = m.Update(RuneMessage("j")).first;
   EXPECT_THAT(Rows(m.View()), ::testing::ElementsAre("[ ] db1", "[ ] db2", "[x] db3"));
-  m = m.Update(Rune("k")).first;
-  m = m.Update(Rune("k")).first;
+  m = m.Update(RuneMessage("k")).first;
+  m = m.Update(RuneMessage("k")).first;
   EXPECT_THAT(Rows(m.View()), ::testing::ElementsAre("[x] db1", "[ ] db2", "[ ] db3"));
 
   // To the far end and back, the selection always shown, the frame always 10 lines.
   for (int i = 0; i < 25; ++i) {
-    m = m.Update(Press(KeyType::Down)).first;
+    m = m.Update(Message(KeyType::Down)).first;
     const std::string frame = m.View();
     EXPECT_EQ(Lines(frame).size(), 10u);
     EXPECT_NE(frame.find("[x] db" + std::to_string(m.choice) + "\n"), std::string::npos);
