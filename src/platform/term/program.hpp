@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -51,11 +52,17 @@ class ScreenAdapter final : public AnyScreen {
   explicit ScreenAdapter(M& model) : model_(model) {}
   Cmd Init() override { return model_.Init(); }
   Cmd Update(const Msg& msg) override {
-    // The old state is not needed again: a screen with an rvalue Update
-    // reuses it instead of copying it.
-    auto [next, cmd] = std::move(model_).Update(msg);
-    model_ = std::move(next);
-    return cmd;
+    if constexpr (requires { { model_.Apply(msg) } -> std::same_as<Cmd>; }) {
+      // A screen that can update its state where it is (Apply, its Update
+      // done on itself) moves nothing: a large state costs no move per key.
+      return model_.Apply(msg);
+    } else {
+      // The old state is not needed again: a screen with an rvalue Update
+      // reuses it instead of copying it.
+      auto [next, cmd] = std::move(model_).Update(msg);
+      model_ = std::move(next);
+      return cmd;
+    }
   }
   std::string View() override { return model_.View(); }
 
