@@ -153,7 +153,7 @@ std::string model::View() const {
   std::string out = "\n";
   std::array<const widgets::TextInput*, 5> all = inputs();
   for (std::size_t i = 0; i < all.size(); ++i) {
-    out += all[i]->View();
+    all[i]->AppendView(out);
     out += i + 1 < all.size() ? "\n" : "\n\n";
   }
   return out + submitButton + "\n";

@@ -130,7 +130,17 @@ std::pair<std::size_t, std::size_t> TextInput::Shown() const {
 }
 
 std::string TextInput::View() const {
-  std::string out = prompt;
+  std::string out;
+  AppendView(out);
+  return out;
+}
+
+void TextInput::AppendView(std::string& out) const {
+  // Room for the line as drawn unmasked, with the sequences of two colours
+  // and of the cursor, so that a long line grows the frame once at most.
+  out.reserve(out.size() + prompt.size() + placeholder.size() + 64 +
+              (width > 0 ? 4 * static_cast<std::size_t>(width) : text_.Size()));
+  out += prompt;
   // Paints `text` in `colour` onto the line; no colour leaves it plain.
   auto paint = [&](std::string_view text, std::string_view colour) {
     if (colour.empty()) {
@@ -150,7 +160,7 @@ std::string TextInput::View() const {
       paint(first, text_colour);
     }
     paint(std::string_view(placeholder).substr(first.size()), placeholder_colour);
-    return out;
+    return;
   }
   // The cells of `part` as drawn: the text itself, or one echo character
   // per column of each character.
@@ -174,7 +184,7 @@ std::string TextInput::View() const {
     std::string line(cells(head.substr(0, std::min(last, at))));
     if (last > at) line += cells(tail.substr(0, last - at));
     paint(line, text_colour);
-    return out;
+    return;
   }
   const std::string_view cell = tail.substr(0, tail.empty() ? 0 : unicode::ClusterLength(tail, 0));
   const std::string_view rest = tail.substr(cell.size(), std::max(last - at, cell.size()) - cell.size());
@@ -184,12 +194,11 @@ std::string TextInput::View() const {
     line += cells(rest);
     if (tail.empty()) line += ' ';
     paint(line, text_colour);
-    return out;
+    return;
   }
   paint(cells(head.substr(first)), text_colour);
   reverse(tail.empty() ? std::string_view(" ") : cells(cell));
   paint(cells(rest), text_colour);
-  return out;
 }
 
 }  // namespace widgets

@@ -84,6 +84,8 @@ class TextInput {
 
   // The prompt, then the placeholder (text empty) or the text, with the cursor.
   std::string View() const;
+  // The same drawing, appended to `out` (a frame that holds the line).
+  void AppendView(std::string& out) const;
 
  private:
   term::Cmd HandleKey(const term::Key& key);
