@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -52,9 +51,8 @@ class ScreenAdapter final : public AnyScreen {
   explicit ScreenAdapter(M& model) : model_(model) {}
   Cmd Init() override { return model_.Init(); }
   Cmd Update(const Msg& msg) override {
-    if constexpr (requires { { model_.Apply(msg) } -> std::same_as<Cmd>; }) {
-      // A screen that can update its state where it is (Apply, its Update
-      // done on itself) moves nothing: a large state costs no move per key.
+    if constexpr (UpdatesInPlace<M>) {
+      // Nothing is moved: a large state costs no move per key.
       return model_.Apply(msg);
     } else {
       // The old state is not needed again: a screen with an rvalue Update

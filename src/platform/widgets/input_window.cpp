@@ -132,8 +132,10 @@ std::pair<std::size_t, std::size_t> InputWindow::Shown(const TextModel& text, in
     const Span first = Forward(head, 0, columns);
     return first.to < head.size() ? first.to : at + Forward(tail, 0, columns - first.columns).to;
   };
-  if (!focused) return {0, from_start(room)};                                         // the start of the text
-  if (from_start(room - (tail.empty() ? 1 : 0)) == text.Size()) return {0, text.Size()};  // it all fits, the end cell too
+  // Blurred, the start of the text; focused, all of it where it fits with
+  // the end cell too.
+  if (!focused) return {0, from_start(room)};
+  if (from_start(room - (tail.empty() ? 1 : 0)) == text.Size()) return {0, text.Size()};
   const Step cell = tail.empty() ? Step{0, 1} : Right(tail, 0);
   // The shown part starts where it began before, moved right only as far as
   // the cursor cell needs, or left while that fills the line. The column
@@ -150,7 +152,7 @@ std::pair<std::size_t, std::size_t> InputWindow::Shown(const TextModel& text, in
   // for it too.
   const std::string_view left_part = head.substr(first);
   const int left = PlainRunStart(left_part, left_part.size(), 0) == 0 ? static_cast<int>(left_part.size())
-                                                                       : unicode::DisplayWidth(left_part);
+                                                                      : unicode::DisplayWidth(left_part);
   return {first, at + Forward(tail, cell.to, room - left - cell.columns).to};
 }
 
