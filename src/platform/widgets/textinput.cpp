@@ -31,19 +31,25 @@ TextInput::TextInput(colour::Profile profile) : profile(profile), id_(NextId()) 
 void TextInput::SetValue(std::string_view text) {
   text_.Clear();
   window_.StartAt(0);
+  last_shown_.valid = false;
   text_.Insert(text, char_limit);
 }
 
-void TextInput::SetPosition(int pos) { text_.MoveTo(pos); }
+void TextInput::SetPosition(int pos) {
+  text_.MoveTo(pos);
+  last_shown_.valid = false;
+}
 
 void TextInput::Focus() {
   focused_ = true;
   cursor_shown_ = true;
+  last_shown_.valid = false;
 }
 
 void TextInput::Blur() {
   focused_ = false;
   cursor_shown_ = false;
+  last_shown_.valid = false;
 }
 
 term::Cmd TextInput::Blink() const {
@@ -119,7 +125,13 @@ term::Cmd TextInput::Apply(const term::Msg& msg) {
     cmd = HandleKey(*key);
   }
   // The shown part moves only as far as it must to keep the cursor in it.
-  if (focused_) window_.StartAt(Shown().first);
+  last_shown_.valid = focused_;
+  if (focused_) {
+    last_shown_.part = Shown();
+    last_shown_.width = width;
+    last_shown_.prompt = prompt;
+    window_.StartAt(last_shown_.part.first);
+  }
   return cmd;
 }
 
@@ -178,7 +190,8 @@ void TextInput::AppendView(std::string& out) const {
   const std::string_view head = text_.Before();
   const std::string_view tail = text_.After();
   const std::size_t at = text_.Cursor();
-  const auto [first, last] = Shown();
+  const bool as_last = last_shown_.valid && last_shown_.width == width && last_shown_.prompt == prompt;
+  const auto [first, last] = as_last ? last_shown_.part : Shown();
   if (!focused_ && last < text_.Size()) {
     // Cut at the right edge.
     std::string line(cells(head.substr(0, std::min(last, at))));

@@ -95,6 +95,16 @@ class TextInput {
   int id_;
   TextModel text_;
   InputWindow window_;
+  // The part that the last Apply found shown and the width and prompt it was
+  // found for: View draws the same part while they and the focus are as
+  // they were, without walking the line again.
+  struct LastShown {
+    bool valid = false;
+    int width = 0;
+    std::string prompt;
+    std::pair<std::size_t, std::size_t> part;
+  };
+  LastShown last_shown_;
   bool focused_ = false;
   bool cursor_shown_ = false;
 };
