@@ -127,9 +127,12 @@ term::Cmd TextInput::Apply(const term::Msg& msg) {
   // The shown part moves only as far as it must to keep the cursor in it.
   last_shown_.valid = focused_;
   if (focused_) {
+    if (last_shown_.prompt != prompt) {
+      last_shown_.prompt = prompt;
+      last_shown_.prompt_columns = term::LineWidth(prompt);
+    }
     last_shown_.part = Shown();
     last_shown_.width = width;
-    last_shown_.prompt = prompt;
     window_.StartAt(last_shown_.part.first);
   }
   return cmd;
@@ -138,7 +141,8 @@ term::Cmd TextInput::Apply(const term::Msg& msg) {
 std::pair<std::size_t, std::size_t> TextInput::Shown() const {
   if (width <= 0) return {0, text_.Size()};
   // A painted prompt's sequences take no columns.
-  return window_.Shown(text_, width - term::LineWidth(prompt), focused_);
+  const int prompt_columns = prompt == last_shown_.prompt ? last_shown_.prompt_columns : term::LineWidth(prompt);
+  return window_.Shown(text_, width - prompt_columns, focused_);
 }
 
 std::string TextInput::View() const {

@@ -97,11 +97,13 @@ class TextInput {
   InputWindow window_;
   // The part that the last Apply found shown and the width and prompt it was
   // found for: View draws the same part while they and the focus are as
-  // they were, without walking the line again.
+  // they were, without walking the line again. The prompt's columns are
+  // kept with it, measured when it changes.
   struct LastShown {
     bool valid = false;
     int width = 0;
     std::string prompt;
+    int prompt_columns = 0;
     std::pair<std::size_t, std::size_t> part;
   };
   LastShown last_shown_;
