@@ -1,7 +1,9 @@
 // Cost of one typed character in the entry form, at the end (and in the
-// middle) of a long text in the host-name input, step by step: decoding its byte, the form's Update (as
-// the event loop calls it, on the state it replaces) and the frame's View.
-// Each must cost the same however long the text is.
+// middle) of a long text in the host-name input, step by step: decoding its
+// byte, the form's Update (as the event loop calls it, through the screen
+// adapter) and the frame's View. Each must cost the same however long the
+// text is, and Update at most 0.3 µs: the counter budget_ms carries that goal
+// for bench/run.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include "term/decoder.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
+#include "term/program.hpp"
 
 namespace {
 
@@ -32,24 +35,23 @@ cmd::model FormHolding(int length, bool middle = false) {
 
 term::Msg Letter() { return term::KeyMsg{term::Key{term::KeyType::Runes, "b", false}}; }
 
-void BM_FormUpdate(benchmark::State& state) {
-  cmd::model form = FormHolding(static_cast<int>(state.range(0)));
+// One key through the adapter that the event loop holds the screen in.
+void TypeInto(benchmark::State& state, cmd::model form) {
+  term::ScreenAdapter<cmd::model> screen(form);
+  const term::Msg letter = Letter();
   for (auto _ : state) {
-    auto [next, cmd] = std::move(form).Update(Letter());
-    form = std::move(next);
+    term::Cmd cmd = screen.Update(letter);
     benchmark::DoNotOptimize(cmd);
   }
+  state.counters["budget_ms"] = 0.0003;
 }
+
+void BM_FormUpdate(benchmark::State& state) { TypeInto(state, FormHolding(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_FormUpdate)->Arg(1000)->Arg(1000000);
 
 // Typing in the middle moves nothing of the text after the cursor.
 void BM_FormUpdateInTheMiddle(benchmark::State& state) {
-  cmd::model form = FormHolding(static_cast<int>(state.range(0)), true);
-  for (auto _ : state) {
-    auto [next, cmd] = std::move(form).Update(Letter());
-    form = std::move(next);
-    benchmark::DoNotOptimize(cmd);
-  }
+  TypeInto(state, FormHolding(static_cast<int>(state.range(0)), true));
 }
 BENCHMARK(BM_FormUpdateInTheMiddle)->Arg(1000)->Arg(1000000);
 

@@ -69,6 +69,22 @@ void focusOn(model& m, int index) {
   m.submitButton = index == kSubmitIndex ? style.focusedSubmitButton : style.blurredSubmitButton;
 }
 
+// Hands `msg` to each input of `m` where it is, in focus order; one batch of
+// their commands.
+term::Cmd applyToInputs(const term::Msg& msg, model& m) {
+  std::vector<term::Cmd> cmds;
+  for (widgets::TextInput* input : m.inputs()) {
+    term::Cmd cmd = input->Apply(msg);
+    if (cmd) {
+      cmds.push_back(std::move(cmd));
+    }
+  }
+  if (cmds.empty()) {
+    return term::None();
+  }
+  return term::Batch(std::move(cmds));
+}
+
 }  // namespace
 
 model initialModel(colour::Profile profile) {
@@ -97,6 +113,11 @@ term::Cmd model::Init() const {
 std::pair<model, term::Cmd> model::Update(const term::Msg& msg) const& { return model(*this).Update(msg); }
 
 std::pair<model, term::Cmd> model::Update(const term::Msg& msg) && {
+  term::Cmd cmd = Apply(msg);
+  return {std::move(*this), std::move(cmd)};
+}
+
+term::Cmd model::Apply(const term::Msg& msg) {
   const term::Key* key = term::AsKey(msg);
   if (key == nullptr) {
     if (const term::WindowSizeMsg* size = msg.As<term::WindowSizeMsg>()) {
@@ -107,20 +128,20 @@ std::pair<model, term::Cmd> model::Update(const term::Msg& msg) && {
       }
       height = size->height;
     }
-    return updateInputs(msg, std::move(*this));
+    return applyToInputs(msg, *this);
   }
   std::string name = term::KeyName(*key);
   if (name == "ctrl+c") {
-    return {std::move(*this), term::Quit()};
+    return term::Quit();
   }
   bool back = name == "up" || name == "shift+tab";
   bool forward = name == "tab" || name == "down" || name == "enter";
   if (!back && !forward) {
-    return updateInputs(msg, std::move(*this));
+    return applyToInputs(msg, *this);
   }
   if (name == "enter" && index == kSubmitIndex) {
     configurator(std::as_const(*this).inputs(), profile);
-    return {std::move(*this), term::Quit()};
+    return term::Quit();
   }
   int to = index + (back ? -1 : 1);
   if (to > kSubmitIndex) {
@@ -129,7 +150,7 @@ std::pair<model, term::Cmd> model::Update(const term::Msg& msg) && {
     to = kSubmitIndex;
   }
   focusOn(*this, to);
-  return {std::move(*this), term::None()};
+  return term::None();
 }
 
 std::string model::View() const {
@@ -138,7 +159,7 @@ std::string model::View() const {
   std::array<const widgets::TextInput*, kInputCount> all = inputs();
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (static_cast<int>(i) == index) focused = out.size();
-    out += all[i]->View();
+    all[i]->AppendView(out);
     out += i + 1 < all.size() ? "\n" : "\n\n";
   }
   if (index == kSubmitIndex) focused = out.size();
@@ -147,18 +168,8 @@ std::string model::View() const {
 }
 
 std::pair<model, term::Cmd> updateInputs(const term::Msg& msg, model m) {
-  std::vector<term::Cmd> cmds;
-  for (widgets::TextInput* input : m.inputs()) {
-    // `m` is this update's own copy: its inputs are updated where they are.
-    term::Cmd cmd = input->Apply(msg);
-    if (cmd) {
-      cmds.push_back(std::move(cmd));
-    }
-  }
-  if (cmds.empty()) {
-    return {std::move(m), term::None()};
-  }
-  return {std::move(m), term::Batch(std::move(cmds))};
+  term::Cmd cmd = applyToInputs(msg, m);
+  return {std::move(m), std::move(cmd)};
 }
 
 void configurator(const std::array<const widgets::TextInput*, kInputCount>& inputs, colour::Profile profile) {

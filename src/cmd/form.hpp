@@ -43,10 +43,13 @@ struct model {
   std::array<const widgets::TextInput*, kInputCount> inputs() const;
 
   term::Cmd Init() const;
-  // The event loop moves its old state in, so that a key costs no copy of
-  // the five texts.
+  // A caller done with its old state moves it in, so that a key costs no
+  // copy of the five texts.
   std::pair<model, term::Cmd> Update(const term::Msg& msg) const&;
   std::pair<model, term::Cmd> Update(const term::Msg& msg) &&;
+  // Update done on this state itself, which the event loop calls: a key
+  // moves none of the five inputs.
+  term::Cmd Apply(const term::Msg& msg);
   // The whole form; on a terminal shorter than it, the rows from the focused
   // input or button on when the last rows would leave it out.
   std::string View() const;

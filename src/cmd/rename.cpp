@@ -26,12 +26,9 @@ std::string refusal(const std::string& name) {
   return *taken ? kTaken : "";
 }
 
-// ctrl+c's kind is its control code, as for every ctrl+<letter>.
-constexpr term::KeyType kCtrlC = static_cast<term::KeyType>(3);
-
 // ctrl+c, enter and esc confirm, with or without Alt.
 bool confirming(term::KeyType kind) {
-  return kind == kCtrlC || kind == term::KeyType::Enter || kind == term::KeyType::Esc;
+  return kind == term::CtrlKey('c') || kind == term::KeyType::Enter || kind == term::KeyType::Esc;
 }
 
 }  // namespace

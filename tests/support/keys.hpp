@@ -25,7 +25,7 @@ inline term::Key Rune(std::string text, bool alt = false) {
 inline term::Key Named(term::KeyType type, bool alt = false) { return term::Key{type, "", alt}; }
 
 // Ctrl and a letter from 'a' to 'z'.
-inline term::Key Ctrl(char letter) { return Named(static_cast<term::KeyType>(letter - 'a' + 1)); }
+inline term::Key Ctrl(char letter) { return Named(term::CtrlKey(letter)); }
 
 // One printable key for each character (code point) of `text`.
 inline std::vector<term::Key> Typing(std::string_view text) {

@@ -26,6 +26,9 @@ enum class KeyType : int {
   Delete,
 };
 
+// The kind of ctrl+<letter>, its control code: 1 for ctrl+a, 3 for ctrl+c.
+constexpr KeyType CtrlKey(char letter) { return static_cast<KeyType>(letter - 'a' + 1); }
+
 struct Key {
   KeyType type = KeyType::Runes;
   std::string text;  // the character of a printable key, as UTF-8

@@ -51,11 +51,16 @@ class ScreenAdapter final : public AnyScreen {
   explicit ScreenAdapter(M& model) : model_(model) {}
   Cmd Init() override { return model_.Init(); }
   Cmd Update(const Msg& msg) override {
-    // The old state is not needed again: a screen with an rvalue Update
-    // reuses it instead of copying it.
-    auto [next, cmd] = std::move(model_).Update(msg);
-    model_ = std::move(next);
-    return cmd;
+    if constexpr (UpdatesInPlace<M>) {
+      // Nothing is moved: a large state costs no move per key.
+      return model_.Apply(msg);
+    } else {
+      // The old state is not needed again: a screen with an rvalue Update
+      // reuses it instead of copying it.
+      auto [next, cmd] = std::move(model_).Update(msg);
+      model_ = std::move(next);
+      return cmd;
+    }
   }
   std::string View() override { return model_.View(); }
 

@@ -17,4 +17,11 @@ concept ScreenModel = std::copyable<M> && requires(const M m, const Msg& msg) {
   { m.View() } -> std::convertible_to<std::string>;
 };
 
+// A screen that can also update its state where it is: Apply is its Update
+// done on itself, returning the command.
+template <typename M>
+concept UpdatesInPlace = requires(M m, const Msg& msg) {
+  { m.Apply(msg) } -> std::same_as<Cmd>;
+};
+
 }  // namespace term

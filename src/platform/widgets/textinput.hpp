@@ -11,6 +11,8 @@
 #include "colour/colour.hpp"
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
+#include "widgets/input_window.hpp"
+#include "widgets/text_model.hpp"
 
 namespace widgets {
 
@@ -26,15 +28,10 @@ struct PasteMsg {
   std::string text;
 };
 
-// The text is kept as UTF-8; the cursor and the character limit count grapheme
-// clusters (what a reader sees as one character), so "é" written as "e" and a
-// combining accent is one character, and so is an emoji sequence.
-//
-// A key costs time in proportion to the characters it touches, not to the
-// text: the text is kept with a gap at the cursor, so that typing there moves
-// nothing after it; the cursor's character count is kept beside it; an edit
-// splits only the text near it anew; and a drawing measures no more than the
-// width it is given.
+// The text and its editing are the text model's (widgets/text_model.hpp),
+// the part of a long line that is shown the window's
+// (widgets/input_window.hpp); the input adds the settings, the focus and the
+// blinking cursor, maps keys to edits and draws the line.
 class TextInput {
  public:
   explicit TextInput(colour::Profile profile = colour::Profile::None);
@@ -54,14 +51,14 @@ class TextInput {
   // cursor; a blurred one shows the start of its text.
   int width = 0;
 
-  std::string Value() const;
+  std::string Value() const { return text_.Value(); }
   // Replaces the text (cut to the limit) and puts the cursor at its end.
   void SetValue(std::string_view text);
   // Cursor position in characters, 0 to the number of characters.
-  int Position() const { return pos_; }
+  int Position() const { return text_.Position(); }
   void SetPosition(int pos);
   // The number of characters in the text.
-  int Length() const { return length_; }
+  int Length() const { return text_.Length(); }
 
   // The number that a clipboard read started by this input carries.
   int Id() const { return id_; }
@@ -87,33 +84,29 @@ class TextInput {
 
   // The prompt, then the placeholder (text empty) or the text, with the cursor.
   std::string View() const;
+  // The same drawing, appended to `out` (a frame that holds the line).
+  void AppendView(std::string& out) const;
 
  private:
-  // The text before and after the cursor, on either side of the gap.
-  std::string_view Before() const { return std::string_view(buf_).substr(0, at_); }
-  std::string_view After() const { return std::string_view(buf_).substr(gap_end_); }
-  std::size_t Size() const { return at_ + (buf_.size() - gap_end_); }
-  // Moves the cursor, and the gap with it, to byte `at` of the text.
-  void MoveGapTo(std::size_t at);
-  // Writes `bytes` at the cursor, which moves on past them.
-  void Put(std::string_view bytes);
-  void Insert(std::string_view text);
-  bool Splice(std::size_t from, std::size_t to, int removed, int before, std::string_view piece);
-  void MoveLeft();
-  void MoveRight();
-  void WordLeft();
-  void WordRight();
   term::Cmd HandleKey(const term::Key& key);
   // The bytes [first, last) of the text that the line shows.
   std::pair<std::size_t, std::size_t> Shown() const;
 
   int id_;
-  std::string buf_;          // the text, with the gap [at_, gap_end_) in it
-  std::size_t at_ = 0;       // the cursor as a byte offset, on a character boundary
-  std::size_t gap_end_ = 0;  // where the text after the cursor begins in buf_
-  int pos_ = 0;              // the characters before the cursor
-  int length_ = 0;           // the characters of the whole text
-  std::size_t window_ = 0;   // where the shown part began when last drawn scrolled
+  TextModel text_;
+  InputWindow window_;
+  // The part that the last Apply found shown and the width and prompt it was
+  // found for: View draws the same part while they and the focus are as
+  // they were, without walking the line again. The prompt's columns are
+  // kept with it, measured when it changes.
+  struct LastShown {
+    bool valid = false;
+    int width = 0;
+    std::string prompt;
+    int prompt_columns = 0;
+    std::pair<std::size_t, std::size_t> part;
+  };
+  LastShown last_shown_;
   bool focused_ = false;
   bool cursor_shown_ = false;
 };

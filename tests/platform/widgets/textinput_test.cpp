@@ -336,6 +336,18 @@ TEST(TextInputLongText, LineWiderThanTheTerminalShowsTheTextAroundTheCursor) {
   }
 }
 
+// A screen may change the width or the prompt after the last key, as the
+// form does on a resize or a focus change: the next drawing fits the new room.
+TEST(TextInputLongText, AWidthOrPromptChangedAfterTheLastKeyIsDrawnFor) {
+  TextInput wider = Narrow("abcdefghij", 8);
+  ASSERT_EQ(wider.View(), std::string("> fghij") + kRev + " " + kOff);
+  wider.width = 12;
+  EXPECT_EQ(wider.View(), std::string("> bcdefghij") + kRev + " " + kOff);
+  TextInput longer_prompt = Narrow("abcdefghij", 8);
+  longer_prompt.prompt = "$$$$ ";
+  EXPECT_EQ(longer_prompt.View(), std::string("$$$$ ij") + kRev + " " + kOff);
+}
+
 TEST(TextInputLongText, TheCursorStaysOnTheTerminalWhateverTheEdit) {
   // Every frame fits the width and holds the cursor cell (a wide character
   // needs four columns: two for the prompt, two for itself).
