@@ -12,9 +12,9 @@ constexpr char kEsc = '\x1b';
 constexpr size_t kMaxSequence = 32;
 
 enum class Step {
-  kKey,      // `key` decoded from `used` bytes
-  kSkip,     // `used` bytes dropped
-  kMore,     // not enough bytes yet
+  kKey,   // `key` decoded from `used` bytes
+  kSkip,  // `used` bytes dropped
+  kMore,  // not enough bytes yet
 };
 
 struct Parsed {

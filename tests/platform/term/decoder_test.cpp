@@ -131,15 +131,15 @@ TEST(KeyDecoder, OnlyALeadingEscWaits) {
 TEST(KeyDecoder, EachByteThatIsNotUtf8IsAReplacementCharacter) {
   const std::string r = "\xef\xbf\xbd";  // U+FFFD
   const std::vector<Case> cases = {
-      {"\xff", r},                                // never a UTF-8 byte
-      {"\x80", r},                                // a continuation with no lead
-      {"\xc0\xaf", r + "|" + r},                   // an overlong form
-      {"\xe0\x80\xaf", r + "|" + r + "|" + r},      // an overlong form, three bytes
-      {"\xed\xa0\x80", r + "|" + r + "|" + r},      // an encoded surrogate
+      {"\xff", r},                                            // never a UTF-8 byte
+      {"\x80", r},                                            // a continuation with no lead
+      {"\xc0\xaf", r + "|" + r},                              // an overlong form
+      {"\xe0\x80\xaf", r + "|" + r + "|" + r},                // an overlong form, three bytes
+      {"\xed\xa0\x80", r + "|" + r + "|" + r},                // an encoded surrogate
       {"\xf4\x90\x80\x80", r + "|" + r + "|" + r + "|" + r},  // beyond U+10FFFF
-      {"\xc3(", r + "|("},                         // a lead cut off by ASCII
-      {"\xe2\x82\xc3\xa9", r + "|" + r + "|\xc3\xa9"},  // cut off by a whole character
-      {"\x1b\xff", "alt+" + r},                    // as Meta sends it
+      {"\xc3(", r + "|("},                                    // a lead cut off by ASCII
+      {"\xe2\x82\xc3\xa9", r + "|" + r + "|\xc3\xa9"},        // cut off by a whole character
+      {"\x1b\xff", "alt+" + r},                               // as Meta sends it
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decode("a" + c.bytes + "b"), "a|" + c.names + "|b") << testing::PrintToString(c.bytes);
