@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/commands.hpp"
 #include "support/keys.hpp"
 #include "support/lines.hpp"
 #include "support/temp_dir.hpp"
@@ -79,10 +80,7 @@ TEST_F(EntryForm, StartState) {
   ASSERT_NE(batch, nullptr);
   ASSERT_EQ(batch->cmds.size(), 5u);
   for (const term::Cmd& blink : batch->cmds) {
-    const auto* tick = std::get_if<term::TickCmd>(&blink.action);
-    ASSERT_NE(tick, nullptr);
-    EXPECT_EQ(tick->delay, std::chrono::milliseconds(600));
-    EXPECT_NE(tick->make().As<widgets::BlinkMsg>(), nullptr);
+    EXPECT_TRUE(testing_support::IsTick<widgets::BlinkMsg>(blink, std::chrono::milliseconds(600)));
   }
 }
 

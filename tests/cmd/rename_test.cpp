@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cmd/host_name.hpp"
+#include "support/commands.hpp"
 #include "support/keys.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
@@ -55,9 +56,7 @@ TEST_F(RenameDialog, StartStateAndFrames) {
   EXPECT_EQ(Typed("abc").View(), Frame(std::string("> abc") + kRev + " " + kOff));
 
   term::Cmd init = state.Init();
-  const auto* tick = std::get_if<term::TickCmd>(&init.action);
-  ASSERT_NE(tick, nullptr);
-  EXPECT_EQ(tick->delay, std::chrono::milliseconds(600));
+  EXPECT_TRUE(testing_support::IsTick<widgets::BlinkMsg>(init, std::chrono::milliseconds(600)));
 }
 
 TEST_F(RenameDialog, TwentyCharacterLimit) {

@@ -10,6 +10,7 @@
 #include "colour/colour.hpp"
 #include "loader/host.hpp"
 #include "loader/loader.hpp"
+#include "support/commands.hpp"
 #include "support/keys.hpp"
 #include "support/lines.hpp"
 #include "support/temp_dir.hpp"
@@ -44,9 +45,8 @@ host Chooser(std::vector<std::string> names, int choice = 0) {
   return m;
 }
 
-bool IsTickOfOneSecond(const term::Cmd& cmd) {
-  const auto* tick = std::get_if<term::TickCmd>(&cmd.action);
-  return tick && tick->delay == std::chrono::seconds(1) && tick->make().As<loader::tickMsg>();
+::testing::AssertionResult IsTickOfOneSecond(const term::Cmd& cmd) {
+  return testing_support::IsTick<loader::tickMsg>(cmd, std::chrono::seconds(1));
 }
 
 using ChooserTest = testing_support::TempHomeTest;

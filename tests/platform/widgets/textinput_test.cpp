@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/commands.hpp"
 #include "support/desktop.hpp"
 #include "support/keys.hpp"
 #include "unicode/width.hpp"
@@ -147,10 +148,7 @@ TEST(TextInput, FocusedInputTogglesOnBlinkAndAsksForTheNext) {
   auto [off, cmd] = input.Update(widgets::BlinkMsg{});
   EXPECT_FALSE(off.CursorShown());
   ASSERT_TRUE(cmd);
-  const auto* tick = std::get_if<term::TickCmd>(&cmd.action);
-  ASSERT_NE(tick, nullptr);
-  EXPECT_EQ(tick->delay, std::chrono::milliseconds(600));
-  EXPECT_TRUE(tick->make().As<widgets::BlinkMsg>() != nullptr);
+  EXPECT_TRUE(testing_support::IsTick<widgets::BlinkMsg>(cmd, std::chrono::milliseconds(600)));
   EXPECT_TRUE(off.Update(widgets::BlinkMsg{}).first.CursorShown());
   // An editing key brings a hidden cursor back.
   EXPECT_TRUE(Send(off, Named(KeyType::Left)).CursorShown());
