@@ -87,6 +87,16 @@ void ScreenModel::LineFeed() {
 }
 
 void ScreenModel::Escape(std::string_view sequence) {
+  if (sequence == "\x1b" "7") {
+    saved_row_ = row_;
+    saved_column_ = column_;
+    return;
+  }
+  if (sequence == "\x1b" "8") {
+    row_ = saved_row_;
+    column_ = saved_column_;
+    return;
+  }
   if (sequence.size() < 3 || sequence[1] != '[') return;
   const char final = sequence.back();
   const std::string_view params = sequence.substr(2, sequence.size() - 3);

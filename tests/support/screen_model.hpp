@@ -7,7 +7,7 @@
 // taking its cell and a blank continuation, autowrap at the right edge), CR,
 // LF (down one row, scrolling at the bottom; no carriage return, as with
 // output processing off), ESC[nA/B/C/D, ESC[K and ESC[J (to the end only),
-// and cursor show/hide; other escape sequences, SGR among them, are ignored.
+// ESC 7 and ESC 8 (cursor save and restore), and cursor show/hide; other escape sequences, SGR among them, are ignored.
 
 #include <string>
 #include <string_view>
@@ -46,6 +46,8 @@ class ScreenModel {
   int column_ = 0;  // width_ means "at the right edge": the next character wraps
   bool cursor_shown_ = true;
   int scrolled_ = 0;
+  int saved_row_ = 0;  // by ESC 7, for ESC 8
+  int saved_column_ = 0;
 };
 
 }  // namespace testing_support
