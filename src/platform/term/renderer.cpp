@@ -11,6 +11,7 @@ constexpr std::string_view kClearLine = "\x1b[K";   // from the cursor to the li
 constexpr std::string_view kClearBelow = "\x1b[J";  // from the cursor to the screen's end
 constexpr std::string_view kSaveCursor = "\x1b" "7";
 constexpr std::string_view kRestoreCursor = "\x1b" "8";
+constexpr std::string_view kShortReset = "\x1b[m";  // as kResetAttributes
 
 void Up(std::string& out, size_t rows) {
   if (rows > 0) out += "\x1b[" + std::to_string(rows) + "A";
@@ -133,13 +134,18 @@ bool StartsWithReset(std::string_view line) {
 // `line` made to start and end with the default attributes: what the lines
 // above left on (`open`) goes first, and a reset last when anything is on at
 // its end. `open` follows the line.
+// A line's last reset is written in its short form, ESC "[m".
 std::string SelfContained(std::string line, std::string& open) {
   if (open.empty() && line.find('\x1b') == std::string::npos) return line;
   std::string out;
   if (!open.empty() && !StartsWithReset(line)) out = open;
   FollowAttributes(line, open);
   out += line;
-  if (!open.empty()) out += kResetAttributes;
+  if (!open.empty()) {
+    out += kShortReset;
+  } else if (out.ends_with(kResetAttributes)) {
+    out.replace(out.size() - kResetAttributes.size(), kResetAttributes.size(), kShortReset);
+  }
   return out;
 }
 
@@ -199,6 +205,7 @@ std::string Renderer::Render(std::string_view frame, Size size) {
   const size_t last = lines.size() - 1;
 
   std::string out;
+  if (resized || !in_place_) cursor_saved_ = false;
   if (resized) {
     for (size_t i = 0; i < lines.size(); ++i) columns_of(i);
     Repaint(out, lines, size);
@@ -225,15 +232,19 @@ std::string Renderer::Render(std::string_view frame, Size size) {
       if (i >= shown_.size() || shown_[i] != lines[i]) changed.push_back(i);
     }
     const bool shorter = lines.size() < shown_.size();
-    // The way back to the frame's end: restoring the cursor saved there costs
-    // four bytes, fewer than a move down over more than two rows.
-    const bool restore =
-        lines.size() == shown_.size() && !changed.empty() && changed.back() + 2 < last;
+    // The way back to the frame's end: restoring the cursor saved at the
+    // last row's start costs two bytes (four the first time), fewer than a
+    // move down over more than two rows. The saved place holds for as long as
+    // the frame keeps its rows where they are.
+    const bool same_rows = lines.size() == shown_.size();
+    if (!same_rows) cursor_saved_ = false;
+    const bool restore = same_rows && !changed.empty() && changed.back() + 2 < last;
     bool at_start = at_line_start_;
-    if (restore) {
+    if (restore && !cursor_saved_) {
       if (!at_start) out += "\r";  // needed by the first move anyway
       at_start = true;
       out += kSaveCursor;
+      cursor_saved_ = true;
     }
     cursor_row_ = old_last;
     for (size_t i : changed) {
@@ -252,7 +263,8 @@ std::string Renderer::Render(std::string_view frame, Size size) {
       at_start = true;
     }
     if (restore) {
-      out += kRestoreCursor;
+      out += kRestoreCursor;  // saved at the row's start
+      at_start = true;
     } else if (cursor_row_ != last) {
       MoveRows(out, cursor_row_, last, std::max(old_last, cursor_row_), at_start, line_feed_returns_);
       at_start = true;
