@@ -40,7 +40,27 @@ void ScreenModel::Apply(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     const char c = bytes[at];
-    if (c == '\x1b') {
+    if (c == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+      // As terminals do: a control character within a control sequence is
+      // carried out at once, and an ESC abandons the sequence.
+      std::string sequence = "\x1b[";
+      std::size_t i = at + 2;
+      for (; i < bytes.size(); ++i) {
+        const char b = bytes[i];
+        if (b == '\x1b') break;
+        if (b == '\r' || b == '\n') {
+          Apply(std::string_view(&bytes[i], 1));
+          continue;
+        }
+        sequence += b;
+        if (b >= 0x40 && b <= 0x7E) {
+          Escape(sequence);
+          ++i;
+          break;
+        }
+      }
+      at = i;
+    } else if (c == '\x1b') {
       const std::size_t length = EscapeLength(bytes.substr(at));
       Escape(bytes.substr(at, length));
       at += length;

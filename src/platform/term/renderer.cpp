@@ -123,6 +123,10 @@ void FollowAttributes(std::string_view text, std::string& open) {
     if (effect.resets) open.clear();
     if (effect.sets) open += sequence;
   }
+  // Colours set over and over without a reset keep their newest only, so
+  // that what a line carries stays small.
+  constexpr size_t kMostCarried = 256;
+  if (open.size() > kMostCarried) open.erase(0, open.find('\x1b', open.size() - kMostCarried));
 }
 
 bool StartsWithReset(std::string_view line) {

@@ -6,11 +6,15 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <algorithm>
+#include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "support/process.hpp"
 #include "support/pty_session.hpp"
+#include "support/screen_model.hpp"
 #include "support/tmux_session.hpp"
 
 namespace {
@@ -199,6 +203,38 @@ TEST(TerminalRun, EndingSignalsRestoreTheTerminal) {
     EXPECT_EQ(Field(pty.Output(), "status"), std::to_string(128 + sig));
     ExpectRestored(pty);
   }
+}
+
+TEST(TerminalRun, AnEndingSignalWhileAFrameIsHeldUpLeavesTheShellAFreshRow) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  // Nothing reads the terminal meanwhile: the write of the frame, larger than
+  // the terminal's buffer, is held up when the signal comes.
+  pty.Send("B");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ::kill(ProbePid(pty.Output()), SIGTERM);
+  ASSERT_TRUE(pty.WaitFor("after="));
+  // Taller than the pty, so that what scrolled off its top stays in sight.
+  testing_support::ScreenModel screen(80, 200);
+  screen.Apply(pty.Output());
+  const std::vector<std::string> rows = screen.Rows();
+  int frame_end = -1;
+  int status = -1;
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    if (rows[row].starts_with("row ") || rows[row].starts_with("keys: ")) frame_end = row;
+    if (rows[row].find("status=") != std::string::npos) status = row;
+  }
+  ASSERT_GE(status, 0) << pty.Output().substr(pty.Output().size() - 400);
+  EXPECT_GT(status, frame_end);
+  EXPECT_EQ(rows[status], "status=143");
+  // The last row the terminal got some of is still there, not written over.
+  const std::string& out = pty.Output();
+  const size_t last_row = out.rfind("row ");
+  ASSERT_NE(last_row, std::string::npos);
+  const std::string last_text = out.substr(last_row, out.find('\x1b', last_row) - last_row);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), last_text), rows.end()) << last_text;
+  // And no colour of the frame is left on for the shell.
+  EXPECT_EQ(screen.attributes(), "");
 }
 
 TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
