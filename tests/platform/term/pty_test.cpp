@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -235,6 +238,40 @@ TEST(TerminalRun, AnEndingSignalWhileAFrameIsHeldUpLeavesTheShellAFreshRow) {
   EXPECT_NE(std::find(rows.begin(), rows.end(), last_text), rows.end()) << last_text;
   // And no colour of the frame is left on for the shell.
   EXPECT_EQ(screen.attributes(), "");
+}
+
+TEST(TerminalRun, AFailedFrameWriteEndsTheRunWithAnError) {
+  // The frames go to a second pty, whose other end then goes away: keys still
+  // come, but no frame can be written any more.
+  int frames_master = -1;
+  int frames_slave = -1;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  ASSERT_EQ(::openpty(&frames_master, &frames_slave, nullptr, nullptr, &size), 0);
+  PtySession pty({"/bin/sh", "-c",
+                  "echo \"before=$(stty -g)\"; \"$0\" >&3; echo \"status=$?\"; echo \"after=$(stty -g)\"",
+                  TERM_PROBE},
+                 kEnv, 24, 80, [frames_master, frames_slave] {
+                   ::close(frames_master);
+                   ::dup2(frames_slave, 3);
+                 });
+  ::close(frames_slave);
+  std::string frames;
+  for (int i = 0; i < 100 && frames.find("probe size=80x24") == std::string::npos; ++i) {
+    pollfd fd{frames_master, POLLIN, 0};
+    char buffer[4096];
+    if (::poll(&fd, 1, 100) > 0) {
+      const ssize_t n = ::read(frames_master, buffer, sizeof buffer);
+      if (n > 0) frames.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ASSERT_NE(frames.find("probe size=80x24"), std::string::npos) << frames;
+  ::close(frames_master);
+  pty.Send("a");
+  ASSERT_TRUE(pty.WaitFor("after=")) << pty.Output();
+  EXPECT_EQ(Field(pty.Output(), "status"), "1");
+  EXPECT_EQ(Field(pty.Output(), "before"), Field(pty.Output(), "after"));
 }
 
 TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
