@@ -118,12 +118,12 @@ void ScreenModel::LineFeed() {
 }
 
 void ScreenModel::Escape(std::string_view sequence) {
-  if (sequence == "\x1b" "7") {
+  if (sequence == "\x1b\x37") {  // ESC 7
     saved_row_ = row_;
     saved_column_ = column_;
     return;
   }
-  if (sequence == "\x1b" "8") {
+  if (sequence == "\x1b\x38") {  // ESC 8
     row_ = saved_row_;
     column_ = saved_column_;
     return;

@@ -96,8 +96,8 @@ sys::Status Loop::Prepare(Size* size) {
   }
   // Where a line feed also returns the carriage, the renderer saves the bytes.
   termios output_mode{};
-  core_.SetLineFeedReturns(::tcgetattr(options_.output_fd, &output_mode) == 0 &&
-                           (output_mode.c_oflag & OPOST) != 0 && (output_mode.c_oflag & ONLCR) != 0);
+  core_.SetLineFeedReturns(::tcgetattr(options_.output_fd, &output_mode) == 0 && (output_mode.c_oflag & OPOST) != 0 &&
+                           (output_mode.c_oflag & ONLCR) != 0);
   if (outer_ == nullptr) {
     PushCursorStep(options_.output_fd);
   } else {

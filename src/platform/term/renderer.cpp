@@ -7,11 +7,11 @@
 namespace term {
 namespace {
 
-constexpr std::string_view kClearLine = "\x1b[K";   // from the cursor to the line's end
-constexpr std::string_view kClearBelow = "\x1b[J";  // from the cursor to the screen's end
-constexpr std::string_view kSaveCursor = "\x1b" "7";
-constexpr std::string_view kRestoreCursor = "\x1b" "8";
-constexpr std::string_view kShortReset = "\x1b[m";  // as kResetAttributes
+constexpr std::string_view kClearLine = "\x1b[K";        // from the cursor to the line's end
+constexpr std::string_view kClearBelow = "\x1b[J";       // from the cursor to the screen's end
+constexpr std::string_view kSaveCursor = "\x1b\x37";     // ESC 7
+constexpr std::string_view kRestoreCursor = "\x1b\x38";  // ESC 8
+constexpr std::string_view kShortReset = "\x1b[m";       // as kResetAttributes
 
 void Up(std::string& out, size_t rows) {
   if (rows > 0) out += "\x1b[" + std::to_string(rows) + "A";
@@ -108,9 +108,7 @@ SgrEffect EffectOf(std::string_view sgr) {
   return {false, true};
 }
 
-bool IsSgr(std::string_view sequence) {
-  return sequence.size() >= 3 && sequence[1] == '[' && sequence.back() == 'm';
-}
+bool IsSgr(std::string_view sequence) { return sequence.size() >= 3 && sequence[1] == '[' && sequence.back() == 'm'; }
 
 // Follows the SGR sequences of `text` into `open`: the sequences since the
 // last reset, which set what is on at the text's end.
@@ -193,8 +191,7 @@ std::vector<std::string> FrameLines(std::string_view frame, Size size) {
 std::string Renderer::Render(std::string_view frame, Size size) {
   if (frame.empty()) return "";
   std::vector<std::string> lines = FrameLines(frame, size);
-  const bool resized =
-      in_place_ && (resized_ || size.width != shown_size_.width || size.height != shown_size_.height);
+  const bool resized = in_place_ && (resized_ || size.width != shown_size_.width || size.height != shown_size_.height);
   if (drawn_ && !resized && lines == shown_) return "";
 
   // The columns of each line, measured once for as long as it is shown.

@@ -96,8 +96,8 @@ class Renderer {
   size_t cursor_row_ = 0;
   bool at_line_start_ = false;
   bool cursor_saved_ = false;  // at the last row's start, by ESC 7
-  Size shown_size_;  // the terminal size it was drawn for
-  size_t drawing_rows_ = 0;  // rows the last Render's bytes may reach, from the first they touch
+  Size shown_size_;            // the terminal size it was drawn for
+  size_t drawing_rows_ = 0;    // rows the last Render's bytes may reach, from the first they touch
   bool in_place_ = false;
   bool drawn_ = false;
   bool mid_line_ = false;

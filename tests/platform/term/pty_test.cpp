@@ -250,8 +250,7 @@ TEST(TerminalRun, AFailedFrameWriteEndsTheRunWithAnError) {
   size.ws_col = 80;
   ASSERT_EQ(::openpty(&frames_master, &frames_slave, nullptr, nullptr, &size), 0);
   PtySession pty({"/bin/sh", "-c",
-                  "echo \"before=$(stty -g)\"; \"$0\" >&3; echo \"status=$?\"; echo \"after=$(stty -g)\"",
-                  TERM_PROBE},
+                  "echo \"before=$(stty -g)\"; \"$0\" >&3; echo \"status=$?\"; echo \"after=$(stty -g)\"", TERM_PROBE},
                  kEnv, 24, 80, [frames_master, frames_slave] {
                    ::close(frames_master);
                    ::dup2(frames_slave, 3);

@@ -43,6 +43,12 @@ class Terminal {
     return rows;
   }
 
+  // The terminal resized as `reflow` says; the renderer is told.
+  void Resize(Size size, testing_support::ScreenModel::Reflow reflow) {
+    screen_.Resize(size.width, size.height, reflow);
+    renderer_.MarkResized();
+  }
+
   Renderer& renderer() { return renderer_; }
   const testing_support::ScreenModel& screen() const { return screen_; }
 
@@ -130,12 +136,11 @@ TEST(Renderer, RestsTheCursorOnTheLastRowAfterEveryChange) {
   const std::string list = "title\n\n[x] a\n[ ] b\n[ ] c\n[ ] d\n[ ] e\n\nhelp";
   t.Draw(list);
   // The cursor is saved at the last row's start and restored there.
-  EXPECT_EQ(t.Draw("title\n\n[ ] a\n[x] b\n[ ] c\n[ ] d\n[ ] e\n\nhelp"),
-            "\r\x1b" "7\x1b[6A[ ] a\r\n[x] b\x1b" "8");
+  EXPECT_EQ(t.Draw("title\n\n[ ] a\n[x] b\n[ ] c\n[ ] d\n[ ] e\n\nhelp"), "\r\x1b\x37\x1b[6A[ ] a\r\n[x] b\x1b\x38");
   EXPECT_EQ(t.screen().cursor_row(), 8);
   EXPECT_EQ(t.screen().cursor_column(), 0);
   // Saved once for as long as the rows stay where they are.
-  EXPECT_EQ(t.Draw("title\n\n[ ] a\n[ ] b\n[x] c\n[ ] d\n[ ] e\n\nhelp"), "\x1b[5A[ ] b\r\n[x] c\x1b" "8");
+  EXPECT_EQ(t.Draw("title\n\n[ ] a\n[ ] b\n[x] c\n[ ] d\n[ ] e\n\nhelp"), "\x1b[5A[ ] b\r\n[x] c\x1b\x38");
   EXPECT_EQ(t.screen().cursor_row(), 8);
   EXPECT_EQ(t.screen().cursor_column(), 0);
   EXPECT_EQ(t.renderer().Parking(), "\r\n");
@@ -337,11 +342,10 @@ TEST(Renderer, AFrameAtTheBottomSurvivesResizesInEveryTerminal) {
     Terminal t(kSize);
     for (int i = 1; i <= 40; ++i) t.Apply(std::to_string(i) + "\r\n");
     t.Draw(frame(80));
-    auto& screen = const_cast<testing_support::ScreenModel&>(t.screen());
+    const testing_support::ScreenModel& screen = t.screen();
     for (Size size : c.sizes) {
       SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
-      screen.Resize(size.width, size.height, c.reflow);
-      t.renderer().MarkResized();
+      t.Resize(size, c.reflow);
       t.Draw(frame(size.width), size);
       const std::vector<std::string> lines = term::FrameLines(frame(size.width), size);
       const int last = screen.cursor_row();
@@ -410,17 +414,16 @@ TEST(Renderer, ParkingWhileDrawingHoldsWhereverTheWriteStops) {
   Terminal t(size);
   t.Apply("$ vrek\r\n");
   const std::vector<std::pair<std::string, Size>> frames = {
-      {"title\n\n[x] a\n[ ] b\n\nhelp", size},     {"title\n\n[ ] a\n[x] b\n\nhelp", size},
-      {"title\n\n[ ] a\n[x] b\n[ ] c\n\nhelp", size}, {"title\n\nhelp!", size},
-      {"title\n\n" + std::string(40, 'w') + "\nhelp", size}, {"title\n\n" + std::string(40, 'w') + "\nhelp", {20, 12}},
+      {"title\n\n[x] a\n[ ] b\n\nhelp", size},
+      {"title\n\n[ ] a\n[x] b\n\nhelp", size},
+      {"title\n\n[ ] a\n[x] b\n[ ] c\n\nhelp", size},
+      {"title\n\nhelp!", size},
+      {"title\n\n" + std::string(40, 'w') + "\nhelp", size},
+      {"title\n\n" + std::string(40, 'w') + "\nhelp", {20, 12}},
   };
   for (const auto& [frame, frame_size] : frames) {
     SCOPED_TRACE(frame);
-    if (frame_size.width != size.width) {
-      const_cast<testing_support::ScreenModel&>(t.screen()).Resize(frame_size.width, frame_size.height,
-                                                                   testing_support::ScreenModel::Reflow::kRewrap);
-      t.renderer().MarkResized();
-    }
+    if (frame_size.width != size.width) t.Resize(frame_size, testing_support::ScreenModel::Reflow::kRewrap);
     const testing_support::ScreenModel before = t.screen();
     const std::string bytes = t.renderer().Render(frame, frame_size);
     const std::string parking = t.renderer().ParkingWhileDrawing();
