@@ -198,8 +198,12 @@ TEST_F(EntryForm, WindowSizeChangesNothing) {
 }
 
 // The text of the focused row: an input's line, or the button.
+// The focused input's or button's row as the renderer draws it, with the
+// default attributes at its ends.
 std::string FocusedRow(const model& m) {
-  return m.index == cmd::kSubmitIndex ? m.submitButton : m.inputs()[static_cast<std::size_t>(m.index)]->View();
+  const std::string row =
+      m.index == cmd::kSubmitIndex ? m.submitButton : m.inputs()[static_cast<std::size_t>(m.index)]->View();
+  return term::FrameLines(row, term::Size{}).front();
 }
 
 TEST_F(EntryForm, AShortTerminalKeepsTheFocusedRowOnScreen) {

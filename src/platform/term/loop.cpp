@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,8 +54,13 @@ Loop* Loop::Innermost() { return Runs().empty() ? nullptr : Runs().back(); }
 
 void Loop::Emit(std::string_view bytes) {
   if (bytes.empty()) return;
-  sys::WriteAll(options_.output_fd, bytes);
-  SetParking(core_.Parking());  // for a signal that ends the process now
+  // For a signal that ends the process while the write is held up (a slow or
+  // stopped terminal): bytes that are right wherever the write stops, the
+  // attributes reset as the shell needs them.
+  SetParking(core_.ParkingWhileWriting() + std::string(kResetAttributes));
+  if (!sys::WriteAll(options_.output_fd, bytes) && !core_.error()) core_.Fail("write output: " + sys::Reason(errno));
+  // For a signal that ends the process now.
+  SetParking(core_.Parking() + std::string(kResetAttributes));
 }
 
 sys::Status Loop::Prepare(Size* size) {
@@ -89,6 +95,10 @@ sys::Status Loop::Prepare(Size* size) {
       return sys::Error{"set terminal mode: " + sys::Reason(error)};
     }
   }
+  // Where a line feed also returns the carriage, the renderer saves the bytes.
+  termios output_mode{};
+  core_.SetLineFeedReturns(::tcgetattr(options_.output_fd, &output_mode) == 0 && (output_mode.c_oflag & OPOST) != 0 &&
+                           (output_mode.c_oflag & ONLCR) != 0);
   if (outer_ == nullptr) {
     PushCursorStep(options_.output_fd);
   } else {

@@ -39,7 +39,7 @@ class Loop final : private FrameOwner {
  private:
   sys::Status Prepare(Size* size);
   void Finish();
-  void LeaveFrame() override { core_.Leave(); }
+  void LeaveFrame() override { core_.GiveBack(); }
   void Emit(std::string_view bytes);
 
   // Waits for input, a signal, a task's message or the core's next deadline,

@@ -74,6 +74,8 @@ void LoopCore::InputFailed(std::string error) { input_error_ = std::move(error);
 
 void LoopCore::Resize(Size size) {
   size_ = size;
+  // Even a size that comes back to the one drawn for may have moved the frame.
+  renderer_.MarkResized();
   queue_.push_back(WindowSizeMsg{size.width, size.height});
 }
 
@@ -88,7 +90,7 @@ void LoopCore::Redraw(bool afresh, bool parked) {
     // Below the frame at once, so that a signal meanwhile finds the cursor
     // where it must be; from there up to the frame's first line with the
     // next draw.
-    if (!parked) Emit(renderer_.Parking());
+    if (!parked) Emit(renderer_.Parking(), renderer_.Parking());
     redraw_prefix_ = renderer_.Rewind();
   }
   if (!pending_frame_ || pending_frame_->empty()) pending_frame_ = drawn_frame_;
@@ -179,26 +181,42 @@ void LoopCore::Frame(bool now) {
 void LoopCore::DrawPending() {
   if (!pending_frame_) return;
   std::string bytes = std::exchange(redraw_prefix_, {});
+  // A rewind alone starts from below the frame and stays within it.
+  std::string meanwhile = renderer_.Parking();
   std::string frame_bytes = renderer_.Render(*pending_frame_, size_);
   if (!frame_bytes.empty()) {
     bytes += frame_bytes;
     last_draw_ = now_;
     drawn_frame_ = std::move(*pending_frame_);
+    meanwhile = renderer_.ParkingWhileDrawing();
   }
-  Emit(bytes);
+  Emit(bytes, std::move(meanwhile));
   pending_frame_.reset();
 }
 
-void LoopCore::Emit(std::string_view bytes) {
-  if (!bytes.empty()) output_(bytes);
+void LoopCore::Emit(std::string_view bytes, std::string meanwhile) {
+  if (bytes.empty()) return;
+  parking_while_writing_ = std::move(meanwhile);
+  output_(bytes);
+  parking_while_writing_.clear();
 }
 
-void LoopCore::Leave() { Emit(renderer_.Leave()); }
+void LoopCore::Leave() {
+  // Should the move stop halfway, the same move from where it was still ends below.
+  std::string meanwhile = renderer_.Parking();
+  Emit(renderer_.Leave(), std::move(meanwhile));
+}
+
+void LoopCore::GiveBack() {
+  Leave();
+  Emit(kResetAttributes, "");
+}
 
 void LoopCore::Print(std::string_view text) {
   DrawPending();
   Leave();
-  Emit(text);
+  // A notice stopped halfway through a line still leaves the shell a fresh row.
+  Emit(text, "\r\n");
   if (!text.empty() && text.back() != '\n') renderer_.MarkMidLine();
 }
 

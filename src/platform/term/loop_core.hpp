@@ -54,6 +54,8 @@ class LoopCore {
   // The messages waiting for their Step.
   std::size_t Queued() const { return queue_.size(); }
   void Resize(Size size);
+  // Whether the terminal sends a line feed as CR LF (see Renderer).
+  void SetLineFeedReturns(bool returns) { renderer_.SetLineFeedReturns(returns); }
   // The run cannot go on: it ends with `error` at once.
   void Fail(std::string error) { error_ = std::move(error); }
   // Back from a stop or a continue: the frame is drawn again, afresh at the
@@ -76,8 +78,15 @@ class LoopCore {
   void DrawLast() { DrawPending(); }
   // The cursor goes below the frame, which stays as it is on the terminal.
   void Leave();
+  // Leave(), then every attribute reset: the frame's part of giving the
+  // terminal back.
+  void GiveBack();
   // The bytes Leave() would write now, for the signal handlers.
   std::string Parking() const { return renderer_.Parking(); }
+  // While the output is writing bytes of the core: what takes the cursor
+  // below everything those bytes may have put on the terminal, wherever
+  // their write stops. Empty outside the output's call.
+  const std::string& ParkingWhileWriting() const { return parking_while_writing_; }
   // Writes `text` below the frame (term::Print).
   void Print(std::string_view text);
 
@@ -101,7 +110,8 @@ class LoopCore {
   void TakeTypeAhead(LoopCore& outer);
   void Frame(bool now);
   void DrawPending();
-  void Emit(std::string_view bytes);
+  // `meanwhile`: what ParkingWhileWriting() gives during the write.
+  void Emit(std::string_view bytes, std::string meanwhile);
 
   AnyScreen& screen_;
   bool catch_failures_;
@@ -124,6 +134,7 @@ class LoopCore {
   // What the next draw writes first to put the frame back over itself.
   std::string redraw_prefix_;
   Time last_draw_{};
+  std::string parking_while_writing_;
 
   bool quit_ = false;
   std::optional<std::string> failure_;

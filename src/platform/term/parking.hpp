@@ -1,17 +1,20 @@
 #pragma once
 // Where the cursor must go before the process gives the terminal up.
 //
-// A frame drawn in place leaves the cursor where its last change was, often
-// inside the frame. The loop publishes here, after every write, the bytes that
-// take it below the frame (Renderer::Parking), so that a signal handler, which
-// cannot ask the renderer, can write them before the shell writes below.
+// The cursor rests on a frame's last row, and while a frame is being written
+// it may be anywhere in it. The loop publishes here, before every write, bytes
+// that take it below whatever that write may put on the terminal
+// (Renderer::ParkingWhileDrawing), and after it the bytes that take it below
+// the frame (Renderer::Parking), so that a signal handler, which cannot ask
+// the renderer, can write them before the shell writes below.
 
 #include <cstddef>
 #include <string_view>
 
 namespace term {
 
-inline constexpr std::size_t kMaxParking = 64;
+// Room for a line feed per row of the tallest frame.
+inline constexpr std::size_t kMaxParking = 1024;
 
 // Publishes `bytes` (empty when no frame is in place). Main flow only; bytes
 // longer than kMaxParking publish nothing.

@@ -26,5 +26,7 @@ termios RawMode(termios mode);
 
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+// Every attribute (colours, bold, ...) back to the terminal's default.
+inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 
 }  // namespace term

@@ -264,4 +264,49 @@ TEST(LoopCore, AContinueRedrawsTheFrameInPlaceAndAStopAfresh) {
   EXPECT_EQ(run.writes.size(), applied);
 }
 
+// A screen whose frame is the same whatever the size.
+class Still final : public term::AnyScreen {
+ public:
+  term::Cmd Init() override { return term::None(); }
+  term::Cmd Update(const term::Msg&) override { return term::None(); }
+  std::string View() override { return "title\n\x1b[90mhelp\nmore help\x1b[0m"; }
+};
+
+TEST(LoopCore, AResizeDrawsTheFrameAgainAndEveryWriteCarriesItsParking) {
+  Still screen;
+  std::vector<std::string> writes;
+  std::vector<std::string> parkings;
+  LoopCore* core_seen = nullptr;
+  LoopCore core{screen, true, [&](std::string_view bytes) {
+                  writes.emplace_back(bytes);
+                  parkings.push_back(core_seen->ParkingWhileWriting());
+                }};
+  core_seen = &core;
+  core.Start(kSize, kStart, nullptr);
+  ASSERT_EQ(writes.size(), 1u);
+  // The first frame may stop anywhere in its three rows.
+  EXPECT_EQ(parkings[0], "\n\n\n\r");
+  EXPECT_EQ(core.ParkingWhileWriting(), "");
+
+  // Wider and back before a frame was drawn: the same frame, drawn again.
+  core.Resize({96, 24});
+  core.Resize({80, 24});
+  LoopCore::Time t = kStart + std::chrono::seconds(1);
+  for (int i = 0; i < 4; ++i) core.Step(t);
+  ASSERT_EQ(writes.size(), 2u);
+  testing_support::ScreenModel screen_model(80, 24);
+  for (const std::string& w : writes) screen_model.Apply(w);
+  EXPECT_EQ(screen_model.Row(0), "title");
+  EXPECT_EQ(screen_model.Row(1), "help");
+  EXPECT_EQ(screen_model.Row(2), "more help");
+  EXPECT_FALSE(parkings[1].empty());
+
+  // Giving the terminal back ends below the frame with the attributes reset.
+  core.GiveBack();
+  for (size_t i = 2; i < writes.size(); ++i) screen_model.Apply(writes[i]);
+  EXPECT_EQ(screen_model.cursor_row(), 3);
+  EXPECT_EQ(screen_model.cursor_column(), 0);
+  EXPECT_EQ(writes.back(), "\x1b[0m");
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -11,13 +13,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "support/process.hpp"
 #include "support/pty_session.hpp"
 #include "support/sanitizer.hpp"
+#include "support/screen_model.hpp"
 #include "support/tmux_session.hpp"
 
 namespace {
@@ -289,6 +295,71 @@ TEST(TerminalRun, NoWakeUpPipeIsAnError) {
   EXPECT_THAT(pty.Output(), HasSubstr("run error: make wake-up pipe: too many open files"));
   EXPECT_THAT(pty.Output(), Not(HasSubstr("\x1b")));  // nothing was drawn or changed
   EXPECT_TRUE(SameTerminalMode(testing_support::FreshTerminalMode(), Mode(pty)));
+}
+
+TEST(TerminalRun, AnEndingSignalWhileAFrameIsHeldUpLeavesTheShellAFreshRow) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  // Nothing reads the terminal meanwhile: the write of the frame, larger than
+  // the terminal's buffer, is held up when the signal comes.
+  pty.Send("B");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ::kill(ProbePid(pty.Output()), SIGTERM);
+  ASSERT_TRUE(pty.WaitFor("after="));
+  // Taller than the pty, so that what scrolled off its top stays in sight.
+  testing_support::ScreenModel screen(80, 200);
+  screen.Apply(pty.Output());
+  const std::vector<std::string> rows = screen.Rows();
+  int frame_end = -1;
+  int status = -1;
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    if (rows[row].starts_with("row ") || rows[row].starts_with("keys: ")) frame_end = row;
+    if (rows[row].find("status=") != std::string::npos) status = row;
+  }
+  ASSERT_GE(status, 0) << pty.Output().substr(pty.Output().size() - 400);
+  EXPECT_GT(status, frame_end);
+  EXPECT_EQ(rows[status], "status=143");
+  // The last row the terminal got some of is still there, not written over.
+  const std::string& out = pty.Output();
+  const size_t last_row = out.rfind("row ");
+  ASSERT_NE(last_row, std::string::npos);
+  const std::string last_text = out.substr(last_row, out.find('\x1b', last_row) - last_row);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), last_text), rows.end()) << last_text;
+  // And no colour of the frame is left on for the shell.
+  EXPECT_EQ(screen.attributes(), "");
+}
+
+TEST(TerminalRun, AFailedFrameWriteEndsTheRunWithAnError) {
+  // The frames go to a second pty, whose other end then goes away: keys still
+  // come, but no frame can be written any more.
+  int frames_master = -1;
+  int frames_slave = -1;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  ASSERT_EQ(::openpty(&frames_master, &frames_slave, nullptr, nullptr, &size), 0);
+  PtySession pty({"/bin/sh", "-c",
+                  "echo \"before=$(stty -g)\"; \"$0\" >&3; echo \"status=$?\"; echo \"after=$(stty -g)\"", TERM_PROBE},
+                 kEnv, 24, 80, [frames_master, frames_slave] {
+                   ::close(frames_master);
+                   ::dup2(frames_slave, 3);
+                 });
+  ::close(frames_slave);
+  std::string frames;
+  for (int i = 0; i < 100 && frames.find("probe size=80x24") == std::string::npos; ++i) {
+    pollfd fd{frames_master, POLLIN, 0};
+    char buffer[4096];
+    if (::poll(&fd, 1, 100) > 0) {
+      const ssize_t n = ::read(frames_master, buffer, sizeof buffer);
+      if (n > 0) frames.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ASSERT_NE(frames.find("probe size=80x24"), std::string::npos) << frames;
+  ::close(frames_master);
+  pty.Send("a");
+  ASSERT_TRUE(pty.WaitFor("after=")) << pty.Output();
+  EXPECT_EQ(Field(pty.Output(), "status"), "1");
+  EXPECT_EQ(Field(pty.Output(), "before"), Field(pty.Output(), "after"));
 }
 
 TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {

@@ -43,6 +43,12 @@ class Terminal {
     return rows;
   }
 
+  // The terminal resized as `reflow` says; the renderer is told.
+  void Resize(Size size, testing_support::ScreenModel::Reflow reflow) {
+    screen_.Resize(size.width, size.height, reflow);
+    renderer_.MarkResized();
+  }
+
   Renderer& renderer() { return renderer_; }
   const testing_support::ScreenModel& screen() const { return screen_; }
 
@@ -63,11 +69,11 @@ TEST(Renderer, RewritesOnlyTheChangedLine) {
   t.Draw("title\n[ ] a\n[x] b\n\nhelp");
   // The cursor rests on "help": up three rows to "[ ] a", rewrite it, a line
   // feed to "[x] b", rewrite it. Neither is narrower than before, so nothing
-  // is erased, and the cursor stays after "[ ] b".
-  EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhelp"), "\x1b[3A\r[x] a\r\n[ ] b");
+  // is erased, and two line feeds take the cursor back to the last row.
+  EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhelp"), "\x1b[3A\r[x] a\r\n[ ] b\r\n\n");
   EXPECT_THAT(t.Shown(), ElementsAre("title", "[x] a", "[ ] b", "", "help"));
-  // From there, two line feeds reach the last line.
-  EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhelp!"), "\r\n\nhelp!");
+  // The last line is where the cursor is already, at its start.
+  EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhelp!"), "help!");
   EXPECT_THAT(t.Shown(), ElementsAre("title", "[x] a", "[ ] b", "", "help!"));
   // A line that got narrower is erased past its new end.
   EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhe"), "\r\x1b[Khe");
@@ -77,10 +83,10 @@ TEST(Renderer, RewritesOnlyTheChangedLine) {
 TEST(Renderer, ClearsWhatAShorterFrameNoLongerCovers) {
   Terminal t;
   t.Draw("a\nb\nc\nd");
-  // The cursor stays at the start of the first row cleared.
-  EXPECT_EQ(t.Draw("a\nB"), "\x1b[2A\rB\r\n\x1b[J");
+  // The cursor goes back up from the first row cleared to the last line.
+  EXPECT_EQ(t.Draw("a\nB"), "\x1b[2A\rB\r\n\x1b[J\x1b[1A");
   EXPECT_THAT(t.Shown(), ElementsAre("a", "B"));
-  EXPECT_EQ(t.Leave(), "\r");
+  EXPECT_EQ(t.Leave(), "\r\n");
   EXPECT_EQ(t.screen().cursor_row(), 2);
 }
 
@@ -98,9 +104,9 @@ TEST(Renderer, DrawsNeitherAnEqualNorAnEmptyFrame) {
   EXPECT_EQ(t.Draw(""), "");
   // The empty frame left the earlier one in place.
   EXPECT_EQ(t.Draw("same\n"), "");
-  EXPECT_EQ(t.Draw("diff\n"), "\x1b[1A\rdiff");
+  EXPECT_EQ(t.Draw("diff\n"), "\x1b[1Adiff\r\n");
   EXPECT_THAT(t.Shown(), ElementsAre("diff"));
-  EXPECT_EQ(t.Leave(), "\r\n");
+  EXPECT_EQ(t.Leave(), "\r");
   EXPECT_EQ(t.screen().cursor_row(), 1);
 }
 
@@ -125,19 +131,25 @@ TEST(Renderer, LeavesTheCursorBelowTheFrame) {
   EXPECT_EQ(ends_with_reset.screen().cursor_row(), 2);
 }
 
-TEST(Renderer, LeavesFromWhereTheLastChangeLeftTheCursor) {
+TEST(Renderer, RestsTheCursorOnTheLastRowAfterEveryChange) {
   Terminal t;
   const std::string list = "title\n\n[x] a\n[ ] b\n[ ] c\n[ ] d\n[ ] e\n\nhelp";
   t.Draw(list);
-  t.Draw("title\n\n[ ] a\n[x] b\n[ ] c\n[ ] d\n[ ] e\n\nhelp");
-  // From "[x] b" down five rows, the last of them a fresh one.
-  EXPECT_EQ(t.renderer().Parking(), "\x1b[5B\r\n");
-  EXPECT_EQ(t.Leave(), "\x1b[5B\r\n");
+  // The cursor is saved at the last row's start and restored there.
+  EXPECT_EQ(t.Draw("title\n\n[ ] a\n[x] b\n[ ] c\n[ ] d\n[ ] e\n\nhelp"), "\r\x1b\x37\x1b[6A[ ] a\r\n[x] b\x1b\x38");
+  EXPECT_EQ(t.screen().cursor_row(), 8);
+  EXPECT_EQ(t.screen().cursor_column(), 0);
+  // Saved once for as long as the rows stay where they are.
+  EXPECT_EQ(t.Draw("title\n\n[ ] a\n[ ] b\n[x] c\n[ ] d\n[ ] e\n\nhelp"), "\x1b[5A[ ] b\r\n[x] c\x1b\x38");
+  EXPECT_EQ(t.screen().cursor_row(), 8);
+  EXPECT_EQ(t.screen().cursor_column(), 0);
+  EXPECT_EQ(t.renderer().Parking(), "\r\n");
+  EXPECT_EQ(t.Leave(), "\r\n");
   EXPECT_EQ(t.screen().cursor_row(), 9);
   EXPECT_EQ(t.screen().cursor_column(), 0);
   // What is written now lands below the frame, which stays whole.
   t.Apply("notice");
-  EXPECT_THAT(t.Shown(), ElementsAre("title", "", "[ ] a", "[x] b", "[ ] c", "[ ] d", "[ ] e", "", "help", "notice"));
+  EXPECT_THAT(t.Shown(), ElementsAre("title", "", "[ ] a", "[ ] b", "[x] c", "[ ] d", "[ ] e", "", "help", "notice"));
 }
 
 TEST(Renderer, AfterLeavingDrawsAChangedFrameAfreshBelow) {
@@ -281,29 +293,153 @@ TEST(Renderer, KeepsTheLastRowsOfAFrameTallerThanTheTerminal) {
   EXPECT_THAT(t.Shown(), ElementsAre("3", "4"));
 }
 
-TEST(Renderer, RedrawsFromTheTopWhenTheTerminalGotShorterThanTheFrame) {
+TEST(Renderer, RedrawsTheWholeFrameFromItsTopAfterAResize) {
+  // Up as far as the screen reaches, each row erased as it is drawn, and the
+  // erase to the screen's end only from the second row on.
   Renderer r;
   r.Render("1\n2\n3\n4", kSize);
-  EXPECT_EQ(r.Render("1\n2\n3\n5", Size{80, 3}), "\x1b[2A\r\x1b[J\x1b[K2\r\n\x1b[K3\r\n\x1b[K5");
-  // The same from a cursor left higher up in the frame: only as far up as
-  // the frame's top.
-  Renderer moved;
-  moved.Render("1\n2\n3\n4", kSize);
-  moved.Render("1\nb\n3\n4", kSize);
-  EXPECT_EQ(moved.Render("1\nb\n3\n5", Size{80, 3}), "\x1b[1A\r\x1b[J\x1b[Kb\r\n\x1b[K3\r\n\x1b[K5");
-}
-
-TEST(Renderer, RedrawsFromTheTopWhenANarrowerTerminalRewrapsTheFrame) {
-  Renderer r;
-  r.Render("short\n" + std::string(30, 'x') + "\nend", Size{40, 24});
+  EXPECT_EQ(r.Render("1\n2\n3\n5", Size{80, 3}), "\x1b[2A\r\x1b[K2\r\n\x1b[K3\r\n\x1b[J5");
   // At 20 columns the long line takes two rows: four rows to go up by three.
-  EXPECT_EQ(r.Render("short\n" + std::string(30, 'y') + "\nend", Size{20, 24}),
-            "\x1b[3A\r\x1b[J\x1b[Kshort\r\n\x1b[K" + std::string(20, 'y') + "\r\n\x1b[Kend");
-  // Narrower still but every line fits: nothing rewrapped, a plain update.
+  Renderer wrapped;
+  wrapped.Render("short\n" + std::string(30, 'x') + "\nend", Size{40, 24});
+  EXPECT_EQ(wrapped.Render("short\n" + std::string(30, 'y') + "\nend", Size{20, 24}),
+            "\x1b[3A\r\x1b[Kshort\r\n\x1b[K" + std::string(20, 'y') + "\r\n\x1b[Jend");
+  // Every line still fits, and the frame is the same: drawn all the same.
   Terminal fits(Size{40, 24});
   fits.Draw("ab\ncd");
-  EXPECT_EQ(fits.Draw("ab\nce", Size{10, 24}), "\rce");
-  EXPECT_THAT(fits.Shown(), ElementsAre("ab", "ce"));
+  EXPECT_EQ(fits.Draw("ab\ncd", Size{10, 24}), "\x1b[1A\r\x1b[Kab\r\n\x1b[Jcd");
+  EXPECT_THAT(fits.Shown(), ElementsAre("ab", "cd"));
+  // A size that came back to the one drawn for, after a resize the renderer
+  // was told of, is drawn again too.
+  fits.renderer().MarkResized();
+  EXPECT_NE(fits.Draw("ab\ncd"), "");
+  EXPECT_THAT(fits.Shown(), ElementsAre("ab", "cd"));
+}
+
+// The form's shape: a long input in the middle, the frame at the bottom of a
+// shell's output. After any sequence of resizes the screen holds the current
+// frame once, whole, with the cursor on its last row and nothing below it;
+// and what is written after leaving lands below it.
+TEST(Renderer, AFrameAtTheBottomSurvivesResizesInEveryTerminal) {
+  using Reflow = testing_support::ScreenModel::Reflow;
+  auto frame = [](int width) {
+    return "add a host\n\n> name\n> " + std::string(70, 'h') + "\n> secret\n\n[ Submit ]\n\nwidth " +
+           std::to_string(width);
+  };
+  struct Case {
+    const char* name;
+    Reflow reflow;
+    std::vector<Size> sizes;
+  };
+  const Case cases[] = {
+      {"shrink and grow, rewrapped", Reflow::kRewrap, {{60, 20}, {80, 24}}},
+      {"shrink and grow, cut", Reflow::kCut, {{60, 20}, {80, 24}}},
+      {"narrow twice, rewrapped", Reflow::kRewrap, {{50, 24}, {30, 24}, {80, 24}}},
+      {"shorter than the frame", Reflow::kRewrap, {{80, 6}, {80, 24}}},
+      {"wider and back", Reflow::kCut, {{96, 24}, {80, 24}, {96, 24}, {80, 24}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal t(kSize);
+    for (int i = 1; i <= 40; ++i) t.Apply(std::to_string(i) + "\r\n");
+    t.Draw(frame(80));
+    const testing_support::ScreenModel& screen = t.screen();
+    for (Size size : c.sizes) {
+      SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+      t.Resize(size, c.reflow);
+      t.Draw(frame(size.width), size);
+      const std::vector<std::string> lines = term::FrameLines(frame(size.width), size);
+      const int last = screen.cursor_row();
+      ASSERT_GE(last + 1, static_cast<int>(lines.size()));
+      for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(screen.Row(last + 1 - static_cast<int>(lines.size()) + static_cast<int>(i)), lines[i]);
+      }
+      for (int row = last + 1; row < size.height; ++row) EXPECT_EQ(screen.Row(row), "") << row;
+      int titles = 0;
+      for (const std::string& row : screen.Rows()) titles += row.starts_with("add a host") ? 1 : 0;
+      EXPECT_LE(titles, 1);
+    }
+    t.Leave();
+    t.Apply("$ ");
+    EXPECT_EQ(screen.Row(screen.cursor_row()), "$");
+    EXPECT_EQ(screen.Row(screen.cursor_row() - 1).substr(0, 6), "width ");
+  }
+}
+
+TEST(Renderer, DrawsEveryLineWithTheDefaultAttributesAtItsEnds) {
+  struct Case {
+    std::string frame;
+    Size size;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"plain\nlines", kSize, {"plain", "lines"}},
+      // A colour painted across a line break is on for both lines, and off
+      // after each.
+      {"\x1b[90ma\nb\x1b[0m", kSize, {"\x1b[90ma\x1b[m", "\x1b[90mb\x1b[m"}},
+      {"a\x1b[1m\n\x1b[0mb", kSize, {"a\x1b[1m\x1b[m", "\x1b[0mb"}},
+      {"\x1b[35mx\x1b[0m\ny", kSize, {"\x1b[35mx\x1b[m", "y"}},
+      // A reset that sets again starts afresh.
+      {"\x1b[1m\x1b[0;35mx\ny\x1b[0m", kSize, {"\x1b[1m\x1b[0;35mx\x1b[m", "\x1b[0;35my\x1b[m"}},
+      // Sequences that are no colours change nothing.
+      {"\x1b]8;;x\x1b\\a\nb", kSize, {"\x1b]8;;x\x1b\\a", "b"}},
+      // The colour of a line above the terminal's rows still counts.
+      {"\x1b[90m1\n2\n3", Size{80, 2}, {"\x1b[90m2\x1b[m", "\x1b[90m3\x1b[m"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(term::FrameLines(c.frame, c.size), c.lines) << testing::PrintToString(c.frame);
+  }
+
+  // The viewer's shape: the help's colour begins on one line and ends on the
+  // next. Scrolling rewrites the document rows only; none of them turns grey,
+  // and the terminal's attributes are the default after every draw.
+  Terminal t;
+  auto frame = [](int top) {
+    return "line " + std::to_string(top) + "\nline " + std::to_string(top + 1) + "\n\x1b[38;5;241mhelp\n\x1b[0m";
+  };
+  for (int top = 0; top < 3; ++top) {
+    t.Draw(frame(top));
+    EXPECT_EQ(t.screen().attributes(), "") << top;
+    for (int row = 0; row < 2; ++row) {
+      for (int column = 0; column < 6; ++column) EXPECT_EQ(t.screen().Style(row, column), "") << row;
+    }
+    EXPECT_EQ(t.screen().Style(2, 0), "\x1b[38;5;241m");
+  }
+}
+
+// A signal may end the process anywhere in the write of a frame's bytes: the
+// bytes published for that take the cursor, from wherever the terminal got
+// to, to the start of a row below everything that was written.
+TEST(Renderer, ParkingWhileDrawingHoldsWhereverTheWriteStops) {
+  const Size size{30, 12};
+  Terminal t(size);
+  t.Apply("$ vrek\r\n");
+  const std::vector<std::pair<std::string, Size>> frames = {
+      {"title\n\n[x] a\n[ ] b\n\nhelp", size},
+      {"title\n\n[ ] a\n[x] b\n\nhelp", size},
+      {"title\n\n[ ] a\n[x] b\n[ ] c\n\nhelp", size},
+      {"title\n\nhelp!", size},
+      {"title\n\n" + std::string(40, 'w') + "\nhelp", size},
+      {"title\n\n" + std::string(40, 'w') + "\nhelp", {20, 12}},
+  };
+  for (const auto& [frame, frame_size] : frames) {
+    SCOPED_TRACE(frame);
+    if (frame_size.width != size.width) t.Resize(frame_size, testing_support::ScreenModel::Reflow::kRewrap);
+    const testing_support::ScreenModel before = t.screen();
+    const std::string bytes = t.renderer().Render(frame, frame_size);
+    const std::string parking = t.renderer().ParkingWhileDrawing();
+    ASSERT_FALSE(parking.empty());
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+      testing_support::ScreenModel stopped = before;
+      stopped.Apply(bytes.substr(0, cut));
+      stopped.Apply(parking);
+      ASSERT_EQ(stopped.cursor_column(), 0) << cut;
+      for (int row = stopped.cursor_row(); row < frame_size.height; ++row) {
+        ASSERT_EQ(stopped.Row(row), "") << "cut " << cut << ", row " << row;
+      }
+    }
+    t.Apply(bytes);
+  }
 }
 
 }  // namespace

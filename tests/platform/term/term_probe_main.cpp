@@ -61,6 +61,7 @@ struct Probe {
   int ticks = 0;
   int tasks = 0;
   bool gone = false;
+  bool big = false;  // a frame larger than a terminal's buffer
 
   term::Cmd Init() const { return term::None(); }
 
@@ -94,6 +95,7 @@ struct Probe {
     if (name == "o") next.ticks = static_cast<int>(Overflow(0));
     if (name == "p") term::Print("a printed notice\n");
     if (name == "t") return {next, Tick()};
+    if (name == "B") next.big = true;
     if (name == "b") {
       term::Cmd task = term::Task([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -120,7 +122,14 @@ struct Probe {
     if (gone) return "";
     std::string frame = "probe size=" + size + " ticks=" + std::to_string(ticks);
     if (tasks > 0) frame += " tasks=" + std::to_string(tasks);
-    return frame + "\nkeys: " + keys + "\n";
+    frame += "\nkeys: " + keys + "\n";
+    if (big) {
+      // Escape sequences take no columns, so no cut makes the frame smaller.
+      std::string bold;
+      for (int i = 0; i < 800; ++i) bold += "\x1b[1m\x1b[0m";
+      for (int row = 0; row < 20; ++row) frame += "row " + std::to_string(row) + bold + "\n";
+    }
+    return frame;
   }
 
   static term::Cmd Tick() {
