@@ -130,6 +130,9 @@ term::Cmd model::Apply(const term::Msg& msg) {
     }
     return applyToInputs(msg, *this);
   }
+  // A character's name is that one character: it is none of the names below,
+  // so typing and pasting go straight to the inputs.
+  if (key->type == term::KeyType::Runes && !key->alt) return applyToInputs(msg, *this);
   std::string name = term::KeyName(*key);
   if (name == "ctrl+c") {
     return term::Quit();

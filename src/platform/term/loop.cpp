@@ -141,11 +141,14 @@ sys::Status Loop::Run() {
     // Messages already queued (a paste read as thousands of keys) are handled
     // without a poll after each one; a look every millisecond keeps timers,
     // resizes and frames on time.
-    if (core_.Queued() == 0 || LoopCore::Clock::now() - last_collect >= kCollectInterval) {
+    // One reading of the clock serves both.
+    LoopCore::Time now = LoopCore::Clock::now();
+    if (core_.Queued() == 0 || now - last_collect >= kCollectInterval) {
       Collect();
-      last_collect = LoopCore::Clock::now();
+      now = LoopCore::Clock::now();
+      last_collect = now;
     }
-    core_.Step(LoopCore::Clock::now());
+    core_.Step(now);
     StartTasks();
   }
 
@@ -160,6 +163,7 @@ sys::Status Loop::Run() {
 }
 
 void Loop::StartTasks() {
+  if (!core_.HasTasks()) return;
   for (std::function<Msg()>& work : core_.TakeTasks()) tasks_.Start(std::move(work));
 }
 

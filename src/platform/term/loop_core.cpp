@@ -155,12 +155,21 @@ void LoopCore::HandleNext() {
   Cmd cmd;
   if (!Guarded([&] { cmd = screen_.Update(msg); })) return;
   StartCommand(std::move(cmd));
+  view_stale_ = true;
+  // A state moved into its next Update cannot be viewed then: its frame is
+  // taken now, while it is whole.
+  if (!screen_.ViewableAnyTime()) TakeView();
+  Frame(quit_);
+}
+
+void LoopCore::TakeView() {
+  if (!view_stale_) return;
+  view_stale_ = false;
   std::string frame;
   if (!Guarded([&] { frame = screen_.View(); })) return;
   // An empty frame is never drawn, so it must not take the place of a frame
   // still waiting for its turn: that one is what the terminal should keep.
   if (!frame.empty() || !pending_frame_) pending_frame_ = std::move(frame);
-  Frame(quit_);
 }
 
 std::optional<LoopCore::Time> LoopCore::NextWake() const {
@@ -168,17 +177,18 @@ std::optional<LoopCore::Time> LoopCore::NextWake() const {
   std::optional<Time> wake;
   auto earliest = [&](Time t) { wake = wake ? std::min(*wake, t) : t; };
   for (const Timer& timer : timers_) earliest(timer.due);
-  if (pending_frame_) earliest(last_draw_ + kFrameInterval);
+  if (pending_frame_ || view_stale_) earliest(last_draw_ + kFrameInterval);
   if (decoder_.Waiting()) earliest(last_input_ + kEscWait);
   return wake;
 }
 
 void LoopCore::Frame(bool now) {
-  if (!pending_frame_) return;
+  if (!pending_frame_ && !view_stale_) return;
   if (now || now_ >= last_draw_ + kFrameInterval) DrawPending();
 }
 
 void LoopCore::DrawPending() {
+  TakeView();
   if (!pending_frame_) return;
   std::string bytes = std::exchange(redraw_prefix_, {});
   // A rewind alone starts from below the frame and stays within it.

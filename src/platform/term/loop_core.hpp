@@ -72,6 +72,7 @@ class LoopCore {
   std::optional<Time> NextWake() const;
   // The work of the task commands started since the last call.
   std::vector<std::function<Msg()>> TakeTasks();
+  bool HasTasks() const { return !tasks_.empty(); }
 
   bool Ended() const { return quit_ || failure_ || error_; }
   // The run's end: the frame still waiting for its slot is drawn.
@@ -109,6 +110,8 @@ class LoopCore {
   void HandleNext();
   void TakeTypeAhead(LoopCore& outer);
   void Frame(bool now);
+  // Makes the screen's View the pending frame if it is stale.
+  void TakeView();
   void DrawPending();
   // `meanwhile`: what ParkingWhileWriting() gives during the write.
   void Emit(std::string_view bytes, std::string meanwhile);
@@ -130,6 +133,9 @@ class LoopCore {
   Renderer renderer_;
   Size size_;
   std::optional<std::string> pending_frame_;
+  // The screen has changed since its View was last asked for; for a screen
+  // viewable at any time, View waits for the frame's slot.
+  bool view_stale_ = false;
   std::string drawn_frame_;  // the text of the frame last drawn
   // What the next draw writes first to put the frame back over itself.
   std::string redraw_prefix_;

@@ -26,6 +26,11 @@ class AnyScreen {
   virtual Cmd Init() = 0;
   virtual Cmd Update(const Msg& msg) = 0;  // replaces the held state
   virtual std::string View() = 0;
+  // Whether View may be asked for at any time, even from inside an Update (a
+  // notice or a nested run started there draws the frame first). The loop
+  // then asks only when a frame is drawn, so that a burst of keys, such as a
+  // paste, costs one View per frame rather than one per key.
+  virtual bool ViewableAnyTime() const { return false; }
 };
 
 // Runs the loop until a quit command; returns the error when the run fails (the terminal mode cannot be set, the size
@@ -63,6 +68,9 @@ class ScreenAdapter final : public AnyScreen {
     }
   }
   std::string View() override { return model_.View(); }
+  // A state updated where it is stays whole; one moved into its Update is
+  // not, until the Update returns.
+  bool ViewableAnyTime() const override { return UpdatesInPlace<M>; }
 
  private:
   M& model_;

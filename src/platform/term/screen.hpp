@@ -18,7 +18,8 @@ concept ScreenModel = std::copyable<M> && requires(const M m, const Msg& msg) {
 };
 
 // A screen that can also update its state where it is: Apply is its Update
-// done on itself, returning the command.
+// done on itself, returning the command. Its View must be right whenever Apply
+// prints a notice or runs a nested screen: the loop may ask for the frame then.
 template <typename M>
 concept UpdatesInPlace = requires(M m, const Msg& msg) {
   { m.Apply(msg) } -> std::same_as<Cmd>;

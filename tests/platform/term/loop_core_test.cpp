@@ -28,11 +28,13 @@ struct TimerMsg {
 };
 
 // A screen that notes every message it gets and shows them all; a key can be
-// given a command to return.
+// given a command to return. It counts the times it is viewed.
 class Recorder final : public term::AnyScreen {
  public:
   std::vector<std::string> seen;
   std::map<std::string, std::function<term::Cmd()>> on_key;
+  bool viewable_any_time = false;
+  int views = 0;
 
   term::Cmd Init() override { return term::None(); }
   term::Cmd Update(const term::Msg& msg) override {
@@ -47,7 +49,9 @@ class Recorder final : public term::AnyScreen {
     }
     return term::None();
   }
+  bool ViewableAnyTime() const override { return viewable_any_time; }
   std::string View() override {
+    ++views;
     std::string frame = "seen:";
     for (const std::string& s : seen) frame += " " + s;
     return frame + "\n";
@@ -127,6 +131,39 @@ TEST(LoopCore, DrawsAtMostSixtyFramesASecondAndABurstAsOneFrame) {
   EXPECT_TRUE(run.core.Ended());
   ASSERT_EQ(run.writes.size(), 3u);
   EXPECT_NE(run.writes[2].find("d q"), std::string::npos) << run.writes[2];
+}
+
+TEST(LoopCore, AScreenViewableAnyTimeIsViewedForItsFramesAndItsNoticesOnly) {
+  for (bool any_time : {false, true}) {
+    SCOPED_TRACE(any_time ? "viewable any time" : "viewed after each update");
+    SteppedRun run;
+    run.screen.viewable_any_time = any_time;
+    run.screen.on_key["n"] = [&run] {
+      run.core.Print("notice\n");
+      return term::None();
+    };
+    const LoopCore::Time t = run.Started();
+    const int views = run.screen.views;
+    const std::size_t writes = run.writes.size();
+
+    // A burst of keys within a frame's slot makes one frame.
+    run.core.Feed("abcdefgh", t);
+    run.SettleAt(t);
+    run.SettleAt(t + LoopCore::kFrameInterval);
+    EXPECT_EQ(run.screen.views - views, any_time ? 1 : 8);
+    ASSERT_EQ(run.writes.size(), writes + 1);
+    EXPECT_NE(run.writes.back().find("a b c d e f g h"), std::string::npos) << run.writes.back();
+
+    // A notice from inside an update still comes below the frame of every
+    // key handled before it, even those whose slot had not come.
+    const LoopCore::Time later = t + LoopCore::kFrameInterval + milliseconds(1);
+    run.core.Feed("xyn", later);
+    run.SettleAt(later);
+    const std::string out = run.Output();
+    const std::size_t notice = out.find("notice\n");
+    ASSERT_NE(notice, std::string::npos);
+    EXPECT_NE(out.rfind("h x y", notice), std::string::npos) << out;
+  }
 }
 
 TEST(LoopCore, TimersDueTogetherFireInTheOrderTheyWereStarted) {
