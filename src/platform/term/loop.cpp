@@ -103,7 +103,7 @@ sys::Status Loop::Prepare(Size* size) {
     PushCursorStep(options_.output_fd);
   } else {
     // The outer run is suspended below its last frame; this run draws under it.
-    outer_->core_.DrawLast();
+    outer_->core_.DrawWaitingFrame();
     outer_->core_.Leave();
   }
   PushFrameStep(this, options_.output_fd);
@@ -114,7 +114,7 @@ sys::Status Loop::Prepare(Size* size) {
 }
 
 void Loop::Finish() {
-  core_.DrawLast();
+  core_.DrawWaitingFrame();
   tasks_.End();
   // Below the frame, then (for the outermost run) the cursor shown, then the
   // mode this run found.

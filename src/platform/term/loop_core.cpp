@@ -47,7 +47,7 @@ void LoopCore::Start(Size size, Time now, LoopCore* outer) {
   std::string frame;
   if (!Guarded([&] { frame = screen_.View(); })) return;
   pending_frame_ = std::move(frame);
-  DrawPending();
+  DrawWaitingFrame();
 }
 
 void LoopCore::TakeTypeAhead(LoopCore& outer) {
@@ -184,10 +184,10 @@ std::optional<LoopCore::Time> LoopCore::NextWake() const {
 
 void LoopCore::Frame(bool now) {
   if (!pending_frame_ && !view_stale_) return;
-  if (now || now_ >= last_draw_ + kFrameInterval) DrawPending();
+  if (now || now_ >= last_draw_ + kFrameInterval) DrawWaitingFrame();
 }
 
-void LoopCore::DrawPending() {
+void LoopCore::DrawWaitingFrame() {
   TakeView();
   if (!pending_frame_) return;
   std::string bytes = std::exchange(redraw_prefix_, {});
@@ -223,7 +223,7 @@ void LoopCore::GiveBack() {
 }
 
 void LoopCore::Print(std::string_view text) {
-  DrawPending();
+  DrawWaitingFrame();
   Leave();
   // A notice stopped halfway through a line still leaves the shell a fresh row.
   Emit(text, "\r\n");

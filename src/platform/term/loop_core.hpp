@@ -75,8 +75,9 @@ class LoopCore {
   bool HasTasks() const { return !tasks_.empty(); }
 
   bool Ended() const { return quit_ || failure_ || error_; }
-  // The run's end: the frame still waiting for its slot is drawn.
-  void DrawLast() { DrawPending(); }
+  // Draws the frame waiting for its slot now, without waiting for it: at the
+  // run's end, and before a nested run or a notice goes below the frame.
+  void DrawWaitingFrame();
   // The cursor goes below the frame, which stays as it is on the terminal.
   void Leave();
   // Leave(), then every attribute reset: the frame's part of giving the
@@ -112,7 +113,6 @@ class LoopCore {
   void Frame(bool now);
   // Makes the screen's View the pending frame if it is stale.
   void TakeView();
-  void DrawPending();
   // `meanwhile`: what ParkingWhileWriting() gives during the write.
   void Emit(std::string_view bytes, std::string meanwhile);
 
