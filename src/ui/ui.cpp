@@ -1,5 +1,7 @@
 #include "ui/ui.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "sys/linelog.hpp"
 #include "term/key.hpp"
 #include "term/program.hpp"
+#include "term/tty.hpp"
 #include "ui/sample.hpp"
 
 namespace ui {
@@ -88,6 +91,11 @@ void GraphicUi(const data::HostDetails&, colour::Profile colours) {
     sys::Exit(1);
   }
   example model = *std::move(made);
+  // Knowing the terminal's size before the first frame keeps a short
+  // terminal from showing first the bottom of a frame made for twenty rows.
+  if (const sys::Result<term::Size> size = term::TerminalSize(STDOUT_FILENO)) {
+    model = model.Update(term::WindowSizeMsg{size->width, size->height}).first;
+  }
   if (sys::Status run = term::Run(model); !run) {
     term::Print("Bummer, there's been an error: " + run.error() + "\n");
     sys::Exit(1);

@@ -10,6 +10,7 @@
 
 #include "support/lines.hpp"
 #include "support/process.hpp"
+#include "support/pty_session.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux_session.hpp"
 
@@ -88,6 +89,18 @@ TEST(ViewerTest, OnATwelveRowTerminalEveryRowOfTheDocumentCanBeReached) {
   EXPECT_EQ(rows[1], "  Today\u2019s Menu") << tmux.Screen();
   tmux.SendKeys({"q"});
   EXPECT_EQ(tmux.WaitExit(), 0) << tmux.Screen();
+}
+
+TEST(ViewerTest, OnAShortTerminalEvenTheFirstFrameShowsTheTopOfTheDocument) {
+  // Were the first frame made for twenty rows, the terminal would show its
+  // bottom (the second table) until the window's size came.
+  TempHome home;
+  testing_support::PtySession pty({VIEWER_MAIN}, VrekEnv(home.path()), 12, 80);
+  ASSERT_TRUE(pty.WaitFor("Navigate")) << pty.Output();
+  pty.Send("q");
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_THAT(pty.Output(), ::testing::HasSubstr("Today\u2019s Menu"));
+  EXPECT_THAT(pty.Output(), ::testing::Not(::testing::HasSubstr("Venison stew"))) << pty.Output();
 }
 
 TEST(ViewerTest, WithoutATerminalTheRunFailsWithStatusOne) {
