@@ -46,6 +46,18 @@ TEST(AddE2E, FillAndSubmitWritesTheProfile) {
   EXPECT_TRUE(TerminalGivenBack(session));
 }
 
+TEST(AddE2E, OnAShortTerminalEvenTheFirstFrameShowsTheFocusedInput) {
+  // Were the first frame the whole form, the terminal would show its end (the
+  // button) until the window's size came.
+  TempHome home;
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path()), 6, 80);
+  ASSERT_TRUE(session.WaitFor("secret"));
+  session.Send("\x03");
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_NE(session.Output().find("atabase file name"), std::string::npos) << session.Output();
+  EXPECT_EQ(session.Output().find("Submit"), std::string::npos) << session.Output();
+}
+
 TEST(AddE2E, CtrlCWritesNothing) {
   TempHome home;
   PtySession session(VrekArgv({"add"}), VrekEnv(home.path()));
