@@ -9,27 +9,18 @@ std::string EncodeString(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
-      const std::size_t length = unicode::Utf8SequenceLength(text, i);
-      if (length == 0) {
+  for (const unicode::Utf8Unit unit : unicode::Utf8Units(text)) {
+    if (unit.code >= 0x80) {  // a bad byte too
+      if (unit.IsBad()) {
         out += "\\ufffd";
-        ++i;
-        continue;
-      }
-      const std::string_view sequence = text.substr(i, length);
-      if (sequence == "\xE2\x80\xA8") {
-        out += "\\u2028";
-      } else if (sequence == "\xE2\x80\xA9") {
-        out += "\\u2029";
+      } else if (unit.code == 0x2028 || unit.code == 0x2029) {
+        sys::AppendHexEscape(out, "\\u", unit.code, 4);
       } else {
-        out.append(sequence);
+        out.append(unit.bytes);
       }
-      i += length;
       continue;
     }
+    const auto c = static_cast<unsigned char>(unit.code);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -46,7 +37,6 @@ std::string EncodeString(std::string_view text) {
           out += static_cast<char>(c);
         }
     }
-    ++i;
   }
   out += '"';
   return out;

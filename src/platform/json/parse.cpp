@@ -126,14 +126,9 @@ class Parser {
         ++pos_;
         continue;
       }
-      const std::size_t length = unicode::Utf8SequenceLength(in_, pos_);
-      if (length == 0) {
-        out += unicode::kReplacement;  // one for each stray byte
-        ++pos_;
-      } else {
-        out.append(in_.substr(pos_, length));
-        pos_ += length;
-      }
+      const unicode::Utf8Unit unit = unicode::Utf8UnitAt(in_, pos_);
+      out += unit.Repaired();  // one U+FFFD for each stray byte
+      pos_ += unit.bytes.size();
     }
   }
 

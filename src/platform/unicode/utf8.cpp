@@ -63,7 +63,14 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-std::string ValidUtf8(std::string_view text) {
+Utf8Unit DecodeNonAsciiUnit(std::string_view s, std::size_t at) {
+  char32_t code = 0;
+  const std::size_t length = DecodeUtf8(s, at, code);
+  if (length == 0) return {s.substr(at, 1), Utf8Unit::kBadByte};
+  return {s.substr(at, length), code};
+}
+
+std::string RepairUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t at = 0;
@@ -74,14 +81,9 @@ std::string ValidUtf8(std::string_view text) {
     out.append(text.substr(at, plain - at));
     at = plain;
     if (at == text.size()) break;
-    const std::size_t length = Utf8SequenceLength(text, at);
-    if (length == 0) {
-      out += kReplacement;
-      ++at;
-    } else {
-      out.append(text.substr(at, length));
-      at += length;
-    }
+    const Utf8Unit unit = DecodeNonAsciiUnit(text, at);
+    out.append(unit.Repaired());
+    at += unit.bytes.size();
   }
   return out;
 }

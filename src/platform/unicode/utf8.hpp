@@ -2,6 +2,7 @@
 // UTF-8 sequences and UTF-16 surrogates, for every reader and writer of text.
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,68 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& code);
 // has none and comes out as U+FFFD.
 void AppendUtf8(std::string& out, char32_t code);
 
-// `text` as well-formed UTF-8: every byte that is not part of a well-formed
-// sequence becomes one U+FFFD, the rule keys read from the terminal follow.
-std::string ValidUtf8(std::string_view text);
+// One step of a walk over text that may hold bad bytes: a well-formed
+// sequence and its code point, or one byte that is part of none. Every
+// reader that repairs text takes a bad byte on its own, one at a time, so
+// that each becomes exactly one U+FFFD (or one escape).
+struct Utf8Unit {
+  // The code of a bad byte: above every code point, so that no range test
+  // on `code` takes it for a character.
+  static constexpr char32_t kBadByte = 0xFFFFFFFF;
+
+  std::string_view bytes;  // the whole sequence, or the one bad byte
+  char32_t code;           // the code point, or kBadByte
+
+  bool IsBad() const { return code == kBadByte; }
+  // The unit as it stands in repaired text: its bytes, or U+FFFD.
+  std::string_view Repaired() const { return IsBad() ? kReplacement : bytes; }
+};
+
+// The unit at s[at], which must be inside `s`; its bytes are never empty.
+// DecodeNonAsciiUnit is its out-of-line part, for a lead of 0x80 or above.
+Utf8Unit DecodeNonAsciiUnit(std::string_view s, std::size_t at);
+inline Utf8Unit Utf8UnitAt(std::string_view s, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(s[at]);
+  if (lead < 0x80) return {std::string_view(s.data() + at, 1), lead};  // the usual case, without a call
+  return DecodeNonAsciiUnit(s, at);
+}
+
+// The units of a text in order, for a range-for:
+//   for (const unicode::Utf8Unit unit : unicode::Utf8Units(text)) ...
+class Utf8Units {
+ public:
+  class Iterator {
+   public:
+    explicit Iterator(std::string_view text) : text_(text) { Read(); }
+    const Utf8Unit& operator*() const { return unit_; }
+    Iterator& operator++() {
+      at_ += unit_.bytes.size();
+      Read();
+      return *this;
+    }
+    bool operator==(std::default_sentinel_t) const { return at_ >= text_.size(); }
+
+   private:
+    void Read() {
+      if (at_ < text_.size()) unit_ = Utf8UnitAt(text_, at_);
+    }
+    std::string_view text_;
+    std::size_t at_ = 0;
+    Utf8Unit unit_{};
+  };
+
+  explicit Utf8Units(std::string_view text) : text_(text) {}
+  Iterator begin() const { return Iterator(text_); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  std::string_view text_;
+};
+
+// `text` repaired into well-formed UTF-8: every byte that is not part of a
+// well-formed sequence becomes one U+FFFD, the rule keys read from the
+// terminal follow. Well-formed text comes back unchanged.
+std::string RepairUtf8(std::string_view text);
 
 // Whether s[at] begins a C1 control character, U+0080 to U+009F: the two
 // bytes 0xC2 0x80 to 0xC2 0x9F. Terminals act on some of them.
