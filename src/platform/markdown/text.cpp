@@ -186,7 +186,7 @@ std::vector<std::string> Cut(std::string_view line, int width) {
   return pieces;
 }
 
-std::string TrimRight(std::string line) {
+std::string TrimTrailingBlanks(std::string line) {
   std::size_t end = line.find_last_not_of(' ');
   line.erase(end == std::string::npos ? 0 : end + 1);
   return line;
