@@ -9,7 +9,14 @@ std::string EncodeString(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
-  for (const unicode::Utf8Unit unit : unicode::Utf8Units(text)) {
+  // What is copied unchanged goes in runs: ASCII from the space on, but for
+  // the five escaped characters.
+  const auto plain = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+  };
+  const auto copy = [&](std::string_view run) { out += run; };
+  unicode::WalkUtf8(text, plain, copy, [&](const unicode::Utf8Unit& unit) {
     if (unit.code >= 0x80) {  // a bad byte too
       if (unit.IsBad()) {
         out += "\\ufffd";
@@ -18,7 +25,7 @@ std::string EncodeString(std::string_view text) {
       } else {
         out.append(unit.bytes);
       }
-      continue;
+      return;
     }
     const auto c = static_cast<unsigned char>(unit.code);
     switch (c) {
@@ -27,17 +34,9 @@ std::string EncodeString(std::string_view text) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      case '<':
-      case '>':
-      case '&': sys::AppendHexEscape(out, "\\u", c, 4); break;
-      default:
-        if (c < 0x20) {
-          sys::AppendHexEscape(out, "\\u", c, 4);
-        } else {
-          out += static_cast<char>(c);
-        }
+      default: sys::AppendHexEscape(out, "\\u", c, 4);  // '<', '>', '&' and the other controls
     }
-  }
+  });
   out += '"';
   return out;
 }

@@ -25,10 +25,14 @@ bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0x
 // True for well-formed UTF-8 without control characters: text that AppendClean
 // would copy unchanged. Most text is; this saves the copies for it.
 bool NeedsNoCleaning(std::string_view text) {
-  for (const unicode::Utf8Unit unit : unicode::Utf8Units(text)) {
-    if (unit.IsBad() || IsControl(unit.code)) return false;
-  }
-  return true;
+  bool clean = true;
+  const auto plain = [](char c) { return sys::IsPrintableAscii(c); };  // most of a document, in runs
+  unicode::WalkUtf8(
+      text, plain, [](std::string_view) {},
+      [&](const unicode::Utf8Unit& unit) {
+        if (unit.IsBad() || IsControl(unit.code)) clean = false;
+      });
+  return clean;
 }
 
 }  // namespace

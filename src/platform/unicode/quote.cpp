@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include "sys/ascii.hpp"
 #include "sys/hex.hpp"
 #include "unicode/utf8.hpp"
 
@@ -78,13 +79,16 @@ std::string Quote(std::string_view word) {
   std::string out;
   out.reserve(word.size() + 2);
   out += '"';
-  for (const Utf8Unit unit : Utf8Units(word)) {
+  // Printable ASCII other than the quote and the backslash stays, in runs.
+  const auto plain = [](char c) { return sys::IsPrintableAscii(c) && c != '"' && c != '\\'; };
+  const auto copy = [&](std::string_view run) { out += run; };
+  WalkUtf8(word, plain, copy, [&](const Utf8Unit& unit) {
     if (unit.IsBad()) {
       sys::AppendHexEscape(out, "\\x", static_cast<unsigned char>(unit.bytes[0]), 2);
     } else {
       AppendCharacter(out, unit.code, unit.bytes, '"');
     }
-  }
+  });
   out += '"';
   return out;
 }

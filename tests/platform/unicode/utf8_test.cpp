@@ -134,6 +134,35 @@ TEST(Utf8Test, WalksTheTextUnitByUnitWithEachBadByteAlone) {
   }
 }
 
+TEST(Utf8Test, WalksPlainRunsWholeAndEverythingElseUnitByUnit) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> steps;  // "run:" and its bytes, or "unit:" and the unit's bytes ("bad:" when bad)
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"abc", {"run:abc"}},
+      {"ab cd", {"run:ab", "unit: ", "run:cd"}},
+      {"  ", {"unit: ", "unit: "}},
+      {"a\xC3\xA9"
+       "b",
+       {"run:a", "unit:\xC3\xA9", "run:b"}},
+      {"\xE2\x82z", {"bad:\xE2", "bad:\x82", "run:z"}},  // the letter after a broken lead is read anew
+      {"z\xF0\x9F\x98", {"run:z", "bad:\xF0", "bad:\x9F", "bad:\x98"}},
+  };
+  const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    std::vector<std::string> steps;
+    unicode::WalkUtf8(
+        c.text, letter, [&](std::string_view run) { steps.push_back("run:" + std::string(run)); },
+        [&](const unicode::Utf8Unit& unit) {
+          steps.push_back((unit.IsBad() ? "bad:" : "unit:") + std::string(unit.bytes));
+        });
+    EXPECT_EQ(steps, c.steps);
+  }
+}
+
 TEST(Utf8Test, FindsC1Controls) {
   EXPECT_TRUE(unicode::IsC1ControlAt("\xC2\x80", 0));
   EXPECT_TRUE(unicode::IsC1ControlAt("a\xC2\x9F", 1));
