@@ -1,5 +1,6 @@
 #include "unicode/printable.hpp"
 
+#include "sys/ascii.hpp"
 #include "sys/hex.hpp"
 #include "unicode/utf8.hpp"
 
@@ -21,12 +22,12 @@ bool IsHidingFormat(char32_t code) {
 std::string Printable(std::string_view text, FormatCharacters format) {
   std::string out;
   out.reserve(text.size());
-  for (const Utf8Unit unit : Utf8Units(text)) {
+  const auto plain = [](char c) { return sys::IsPrintableAscii(c); };  // copied in runs
+  const auto copy = [&](std::string_view run) { out += run; };
+  WalkUtf8(text, plain, copy, [&](const Utf8Unit& unit) {
     const char32_t code = unit.code;
     if (code < 0x20 || code == 0x7F) {
       AppendControlPicture(out, static_cast<unsigned char>(code));
-    } else if (code < 0x80) {
-      out += static_cast<char>(code);
     } else if (unit.IsBad()) {
       out += kReplacement;
     } else if (code < 0xA0) {  // a C1 control
@@ -36,7 +37,7 @@ std::string Printable(std::string_view text, FormatCharacters format) {
     } else {
       out.append(unit.bytes);
     }
-  }
+  });
   return out;
 }
 
