@@ -3,26 +3,15 @@
 namespace unicode {
 
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(s[at]);
-  const std::size_t length = Utf8LeadLength(lead);
-  if (length == 0 || s.size() - at < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!Utf8FollowerFits(lead, i, static_cast<unsigned char>(s[at + i]))) return 0;
-  }
-  return length;
+  const Utf8Unit unit = Utf8UnitAt(s, at);
+  return unit.IsBad() ? 0 : unit.bytes.size();
 }
 
 std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& code) {
-  const std::size_t length = Utf8SequenceLength(s, at);
-  if (length == 0) return 0;
-  // The lead keeps 7, 5, 4 or 3 value bits; each follower 6.
-  const auto lead = static_cast<unsigned char>(s[at]);
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    value = (value << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
-  }
-  code = value;
-  return length;
+  const Utf8Unit unit = Utf8UnitAt(s, at);
+  if (unit.IsBad()) return 0;
+  code = unit.code;
+  return unit.bytes.size();
 }
 
 void AppendUtf8(std::string& out, char32_t code) {
