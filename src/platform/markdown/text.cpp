@@ -27,11 +27,9 @@ bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0x
 bool NeedsNoCleaning(std::string_view text) {
   bool clean = true;
   const auto plain = [](char c) { return sys::IsPrintableAscii(c); };  // most of a document, in runs
-  unicode::WalkUtf8(
-      text, plain, [](std::string_view) {},
-      [&](const unicode::Utf8Unit& unit) {
-        if (unit.IsBad() || IsControl(unit.code)) clean = false;
-      });
+  const auto check = [&](const unicode::Utf8Unit& unit) { clean = clean && !unit.IsBad() && !IsControl(unit.code); };
+  const auto skip = [](std::string_view) {};
+  unicode::WalkUtf8(text, plain, skip, check);
   return clean;
 }
 
