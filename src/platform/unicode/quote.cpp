@@ -11,8 +11,8 @@ namespace unicode {
 namespace {
 
 // Whether Quote leaves a character as it is: a graphic character (a letter,
-// mark, number, punctuation or symbol) or the ASCII space. Other spaces, as
-// U+00A0, are escaped: they would not show where a word ends.
+// mark, number, punctuation or symbol) or the ASCII space. Other spaces,
+// U+00A0 among them, are escaped.
 bool IsGraphicOrAsciiSpace(char32_t code) {
   if (code < 0x80) return code >= 0x20 && code < 0x7F;
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(code))) {

@@ -37,8 +37,8 @@ std::string RepairUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };  // the usual case
-  WalkUtf8(
-      text, ascii, [&](std::string_view run) { out += run; }, [&](const Utf8Unit& unit) { out += unit.Repaired(); });
+  const auto copy = [&](std::string_view run) { out += run; };
+  WalkUtf8(text, ascii, copy, [&](const Utf8Unit& unit) { out += unit.Repaired(); });
   return out;
 }
 
