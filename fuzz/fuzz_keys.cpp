@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (whole != split || whole != bytewise) std::abort();
   for (const term::Key& key : whole) {
-    if (unicode::ValidUtf8(key.text) != key.text) std::abort();
+    if (unicode::RepairUtf8(key.text) != key.text) std::abort();
     (void)term::KeyName(key);
   }
   return 0;

@@ -9,45 +9,34 @@ std::string EncodeString(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
-      const std::size_t length = unicode::Utf8SequenceLength(text, i);
-      if (length == 0) {
+  // What is copied unchanged goes in runs: ASCII from the space on, but for
+  // the five escaped characters.
+  const auto plain = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+  };
+  const auto copy = [&](std::string_view run) { out += run; };
+  unicode::WalkUtf8(text, plain, copy, [&](const unicode::Utf8Unit& unit) {
+    if (unit.code >= 0x80) {  // a bad byte too
+      if (unit.IsBad()) {
         out += "\\ufffd";
-        ++i;
-        continue;
-      }
-      const std::string_view sequence = text.substr(i, length);
-      if (sequence == "\xE2\x80\xA8") {
-        out += "\\u2028";
-      } else if (sequence == "\xE2\x80\xA9") {
-        out += "\\u2029";
+      } else if (unit.code == 0x2028 || unit.code == 0x2029) {
+        sys::AppendHexEscape(out, "\\u", unit.code, 4);
       } else {
-        out.append(sequence);
+        out.append(unit.bytes);
       }
-      i += length;
-      continue;
+      return;
     }
+    const auto c = static_cast<unsigned char>(unit.code);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      case '<':
-      case '>':
-      case '&': sys::AppendHexEscape(out, "\\u", c, 4); break;
-      default:
-        if (c < 0x20) {
-          sys::AppendHexEscape(out, "\\u", c, 4);
-        } else {
-          out += static_cast<char>(c);
-        }
+      default: sys::AppendHexEscape(out, "\\u", c, 4);  // '<', '>', '&' and the other controls
     }
-    ++i;
-  }
+  });
   out += '"';
   return out;
 }

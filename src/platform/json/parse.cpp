@@ -11,6 +11,13 @@ namespace json {
 
 namespace {
 
+// A byte of a string that stands for itself: ASCII other than the quote, the
+// backslash and the controls, which a string may not hold unescaped.
+bool IsPlainStringByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view input) : in_(input) {}
@@ -110,6 +117,11 @@ class Parser {
   bool ParseString(std::string& out) {
     ++pos_;  // the opening quote
     for (;;) {
+      // ASCII that stands for itself, most of a string, is copied in runs.
+      std::size_t plain = pos_;
+      while (plain < in_.size() && IsPlainStringByte(in_[plain])) ++plain;
+      out.append(in_.substr(pos_, plain - pos_));
+      pos_ = plain;
       if (pos_ >= in_.size()) return false;
       const unsigned char c = static_cast<unsigned char>(in_[pos_]);
       if (c == '"') {
@@ -121,19 +133,9 @@ class Parser {
         if (!ParseEscape(out)) return false;
         continue;
       }
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-        ++pos_;
-        continue;
-      }
-      const std::size_t length = unicode::Utf8SequenceLength(in_, pos_);
-      if (length == 0) {
-        out += unicode::kReplacement;  // one for each stray byte
-        ++pos_;
-      } else {
-        out.append(in_.substr(pos_, length));
-        pos_ += length;
-      }
+      const unicode::Utf8Unit unit = unicode::Utf8UnitAt(in_, pos_);
+      out += unit.Repaired();  // one U+FFFD for each stray byte
+      pos_ += unit.bytes.size();
     }
   }
 

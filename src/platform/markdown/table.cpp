@@ -100,7 +100,7 @@ std::vector<std::string> LayoutTable(Table table, int width) {
           line.append(static_cast<std::size_t>(widths[c]), ' ');
         }
       }
-      lines.push_back(TrimRight(std::move(line)));
+      lines.push_back(TrimTrailingBlanks(std::move(line)));
     }
     if (r == 0) {
       std::string rule;

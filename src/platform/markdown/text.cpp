@@ -19,50 +19,27 @@ constexpr unicode::FormatCharacters kDocumentFormat = unicode::FormatCharacters:
 
 bool IsPlainAscii(std::string_view text) { return std::all_of(text.begin(), text.end(), sys::IsPrintableAscii); }
 
-// True for well-formed UTF-8 without control characters: text that needs no
-// cleaning. Most text is; this saves the copies for it.
-bool IsPrintableUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t size = text.size();
-  std::size_t at = 0;
-  while (at < size) {
-    unsigned char c = bytes[at];
-    if (c < 0x80) {
-      if (c < 0x20 || c == 0x7F) return false;
-      ++at;
-      continue;
-    }
-    if (unicode::IsC1ControlAt(text, at)) return false;
-    std::size_t n = unicode::Utf8SequenceLength(text, at);
-    if (n == 0) return false;
-    at += n;
-  }
-  return true;
-}
+// C0, DEL and C1.
+bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
-bool IsControl(utf8proc_int32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
-
-// Calls `each(code, bytes)` for every code point; an invalid byte comes as -1.
-template <typename F>
-void ForEachCode(std::string_view text, F each) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    char32_t code = 0;
-    std::size_t n = unicode::DecodeUtf8(text, at, code);
-    std::size_t length = n > 0 ? n : 1;
-    each(n > 0 ? static_cast<utf8proc_int32_t>(code) : -1, text.substr(at, length));
-    at += length;
-  }
+// True for well-formed UTF-8 without control characters: text that AppendClean
+// would copy unchanged. Most text is; this saves the copies for it.
+bool NeedsNoCleaning(std::string_view text) {
+  bool clean = true;
+  const auto plain = [](char c) { return sys::IsPrintableAscii(c); };  // most of a document, in runs
+  const auto check = [&](const unicode::Utf8Unit& unit) { clean = clean && !unit.IsBad() && !IsControl(unit.code); };
+  const auto skip = [](std::string_view) {};
+  unicode::WalkUtf8(text, plain, skip, check);
+  return clean;
 }
 
 }  // namespace
 
 bool HasControl(std::string_view text) {
-  bool found = false;
-  ForEachCode(text, [&](utf8proc_int32_t code, std::string_view) {
-    if (code >= 0 && IsControl(code)) found = true;
-  });
-  return found;
+  for (const unicode::Utf8Unit unit : unicode::Utf8Units(text)) {
+    if (!unit.IsBad() && IsControl(unit.code)) return true;
+  }
+  return false;
 }
 
 std::string CleanInline(std::string_view text) {
@@ -72,7 +49,7 @@ std::string CleanInline(std::string_view text) {
 }
 
 void AppendClean(std::string& out, std::string_view text) {
-  if (IsPrintableUtf8(text)) {
+  if (NeedsNoCleaning(text)) {
     out += text;
     return;
   }
@@ -104,19 +81,18 @@ std::string CleanPreformatted(std::string_view line) {
 }
 
 std::string Upper(std::string_view text) {
+  if (IsPlainAscii(text)) return sys::AsciiUpper(text);
   std::string out;
   out.reserve(text.size());
-  if (IsPlainAscii(text)) {
-    for (char c : text) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    return out;
-  }
-  ForEachCode(text, [&](utf8proc_int32_t code, std::string_view bytes) {
-    if (code < 0) {
-      out += bytes;
+  for (const unicode::Utf8Unit unit : unicode::Utf8Units(text)) {
+    if (unit.code < 0x80) {
+      out += sys::AsciiUpper(static_cast<char>(unit.code));
+    } else if (unit.IsBad()) {
+      out += unit.bytes;  // repairing is not Upper's part: a bad byte stays
     } else {
-      unicode::AppendUtf8(out, static_cast<char32_t>(utf8proc_toupper(code)));
+      unicode::AppendUtf8(out, static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(unit.code))));
     }
-  });
+  }
   return out;
 }
 
@@ -212,7 +188,7 @@ std::vector<std::string> Cut(std::string_view line, int width) {
   return pieces;
 }
 
-std::string TrimRight(std::string line) {
+std::string TrimTrailingBlanks(std::string line) {
   std::size_t end = line.find_last_not_of(' ');
   line.erase(end == std::string::npos ? 0 : end + 1);
   return line;

@@ -43,7 +43,8 @@ void WrapLines(std::string_view text, int width, bool break_long_words, const Li
 // boundaries; an empty line gives one empty piece.
 std::vector<std::string> Cut(std::string_view line, int width);
 
-// `line` without its trailing blanks.
-std::string TrimRight(std::string line);
+// `line` without its trailing blanks (' ' only: a rendered line holds no
+// other white space).
+std::string TrimTrailingBlanks(std::string line);
 
 }  // namespace markdown

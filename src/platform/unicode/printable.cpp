@@ -1,7 +1,6 @@
 #include "unicode/printable.hpp"
 
-#include <cstddef>
-
+#include "sys/ascii.hpp"
 #include "sys/hex.hpp"
 #include "unicode/utf8.hpp"
 
@@ -26,35 +25,22 @@ bool IsHidingFormat(char32_t code) {
 std::string Printable(std::string_view text, FormatCharacters format) {
   std::string out;
   out.reserve(text.size());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x20 || lead == 0x7F) {
-      AppendControlPicture(out, lead);
-      ++at;
-      continue;
-    }
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++at;
-      continue;
-    }
-    char32_t code = 0;
-    const std::size_t length = DecodeUtf8(text, at, code);
-    if (length == 0) {
+  const auto plain = [](char c) { return sys::IsPrintableAscii(c); };  // copied in runs
+  const auto copy = [&](std::string_view run) { out += run; };
+  WalkUtf8(text, plain, copy, [&](const Utf8Unit& unit) {
+    const char32_t code = unit.code;
+    if (code < 0x20 || code == 0x7F) {
+      AppendControlPicture(out, static_cast<unsigned char>(code));
+    } else if (unit.IsBad()) {
       out += kReplacement;
-      ++at;
-      continue;
-    }
-    if (code < 0xA0) {  // a C1 control
+    } else if (code < 0xA0) {  // a C1 control
       sys::AppendHexEscape(out, "\\x", code, 2, sys::HexCase::kUpper);
     } else if (format == FormatCharacters::kEscape && IsHidingFormat(code)) {
       sys::AppendHexEscape(out, "\\u", code, 4, sys::HexCase::kUpper);
     } else {
-      out.append(text.substr(at, length));
+      out.append(unit.bytes);
     }
-    at += length;
-  }
+  });
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include "sys/ascii.hpp"
 #include "sys/hex.hpp"
 #include "unicode/utf8.hpp"
 
@@ -9,9 +10,10 @@ namespace unicode {
 
 namespace {
 
-// Whether a character counts as printable: letters, marks, numbers,
-// punctuation, symbols and the ASCII space.
-bool IsPrintable(char32_t code) {
+// Whether Quote leaves a character as it is: a graphic character (a letter,
+// mark, number, punctuation or symbol) or the ASCII space. Other spaces,
+// U+00A0 among them, are escaped.
+bool IsGraphicOrAsciiSpace(char32_t code) {
   if (code < 0x80) return code >= 0x20 && code < 0x7F;
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(code))) {
     case UTF8PROC_CATEGORY_LU:
@@ -48,7 +50,7 @@ void AppendCharacter(std::string& out, char32_t code, std::string_view raw, char
     out += static_cast<char>(code);
     return;
   }
-  if (IsPrintable(code)) {
+  if (IsGraphicOrAsciiSpace(code)) {
     out += raw;
     return;
   }
@@ -77,28 +79,25 @@ std::string Quote(std::string_view word) {
   std::string out;
   out.reserve(word.size() + 2);
   out += '"';
-  for (std::size_t at = 0; at < word.size();) {
-    char32_t code = 0;
-    const std::size_t length = DecodeUtf8(word, at, code);
-    if (length == 0) {
-      sys::AppendHexEscape(out, "\\x", static_cast<unsigned char>(word[at]), 2);
-      ++at;
-      continue;
+  // Printable ASCII other than the quote and the backslash stays, in runs.
+  const auto plain = [](char c) { return sys::IsPrintableAscii(c) && c != '"' && c != '\\'; };
+  const auto copy = [&](std::string_view run) { out += run; };
+  WalkUtf8(word, plain, copy, [&](const Utf8Unit& unit) {
+    if (unit.IsBad()) {
+      sys::AppendHexEscape(out, "\\x", static_cast<unsigned char>(unit.bytes[0]), 2);
+    } else {
+      AppendCharacter(out, unit.code, unit.bytes, '"');
     }
-    AppendCharacter(out, code, word.substr(at, length), '"');
-    at += length;
-  }
+  });
   out += '"';
   return out;
 }
 
 std::string QuoteBack(std::string_view word) {
-  for (std::size_t at = 0; at < word.size();) {
-    char32_t code = 0;
-    const std::size_t length = DecodeUtf8(word, at, code);
+  for (const Utf8Unit unit : Utf8Units(word)) {
+    const char32_t code = unit.code;
     const bool control = (code < 0x20 && code != '\t') || (code >= 0x7F && code <= 0x9F);
-    if (length == 0 || control || code == '`' || code == 0xFEFF) return Quote(word);
-    at += length;
+    if (unit.IsBad() || control || code == '`' || code == 0xFEFF) return Quote(word);
   }
   std::string out;
   out.reserve(word.size() + 2);

@@ -2,46 +2,16 @@
 
 namespace unicode {
 
-std::size_t Utf8LeadLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool Utf8FollowerFits(unsigned char lead, std::size_t index, unsigned char byte) {
-  unsigned char low = 0x80, high = 0xBF;
-  if (index == 1) {
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  }
-  return byte >= low && byte <= high;
-}
-
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(s[at]);
-  const std::size_t length = Utf8LeadLength(lead);
-  if (length == 0 || s.size() - at < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!Utf8FollowerFits(lead, i, static_cast<unsigned char>(s[at + i]))) return 0;
-  }
-  return length;
+  const Utf8Unit unit = Utf8UnitAt(s, at);
+  return unit.IsBad() ? 0 : unit.bytes.size();
 }
 
 std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& code) {
-  const std::size_t length = Utf8SequenceLength(s, at);
-  if (length == 0) return 0;
-  // The lead keeps 7, 5, 4 or 3 value bits; each follower 6.
-  const auto lead = static_cast<unsigned char>(s[at]);
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    value = (value << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
-  }
-  code = value;
-  return length;
+  const Utf8Unit unit = Utf8UnitAt(s, at);
+  if (unit.IsBad()) return 0;
+  code = unit.code;
+  return unit.bytes.size();
 }
 
 void AppendUtf8(std::string& out, char32_t code) {
@@ -63,26 +33,12 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-std::string ValidUtf8(std::string_view text) {
+std::string RepairUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    // Runs of ASCII, the usual case, go over in one piece.
-    std::size_t plain = at;
-    while (plain < text.size() && static_cast<unsigned char>(text[plain]) < 0x80) ++plain;
-    out.append(text.substr(at, plain - at));
-    at = plain;
-    if (at == text.size()) break;
-    const std::size_t length = Utf8SequenceLength(text, at);
-    if (length == 0) {
-      out += kReplacement;
-      ++at;
-    } else {
-      out.append(text.substr(at, length));
-      at += length;
-    }
-  }
+  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };  // the usual case
+  const auto copy = [&](std::string_view run) { out += run; };
+  WalkUtf8(text, ascii, copy, [&](const Utf8Unit& unit) { out += unit.Repaired(); });
   return out;
 }
 

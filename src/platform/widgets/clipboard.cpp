@@ -78,7 +78,7 @@ std::optional<std::string> ReadClipboard(std::chrono::milliseconds limit) {
       // 8-bit terminals take for CSI, or 0xFF) become U+FFFD.
       std::string_view text = run.out;
       if (text.size() == kMaxPaste) text = WithoutCutCharacter(text);
-      return unicode::ValidUtf8(text);
+      return unicode::RepairUtf8(text);
     }
   }
   return std::nullopt;

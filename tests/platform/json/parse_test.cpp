@@ -112,6 +112,7 @@ TEST(JsonParseTest, DecodesStringsAndReplacesWhatIsNotText) {
   const std::string fffd = "\xEF\xBF\xBD";
   const std::vector<Case> cases = {
       {R"(\"\\\/\b\f\n\r\t)", "\"\\/\b\f\n\r\t"},
+      {R"(plain\ntext\u0041\\end)", "plain\ntextA\\end"},  // plain runs between escapes
       {R"(\u0041\u00e9\u20AC)", "A\xC3\xA9\xE2\x82\xAC"},
       {R"(\u0000)", std::string(1, '\0')},
       {R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},  // a surrogate pair

@@ -39,11 +39,16 @@ TEST(TextTest, CutKeepsClustersWhole) {
 
 TEST(TextTest, UpperHandlesNonAsciiLetters) {
   EXPECT_EQ(markdown::Upper("caf\u00e9 \u00f1 x1"), "CAF\u00c9 \u00d1 X1");
+  EXPECT_EQ(markdown::Upper("a\tb"), "A\tB");
+  EXPECT_EQ(markdown::Upper("\u00e9\xFFz"), "\u00c9\xFFZ");  // a bad byte is the cleaning's to repair
 }
 
 TEST(TextTest, CleaningLeavesNoControlCharacters) {
   EXPECT_EQ(markdown::CleanInline("a\tb\nc\x1b[0m\xc2\x9b"), "a b c\u241b[0m\\x9B");
   EXPECT_EQ(markdown::CleanInline("\u05d0\u200f\x1b\u200b"), "\u05d0\u200f\u241b\u200b");  // format kept
+  // Bad bytes alone also need cleaning: one U+FFFD each, and a lone 0x9B is
+  // not taken for the C1 control it stands for in 8-bit terminals.
+  EXPECT_EQ(markdown::CleanInline("\xE2\x82x\x9B"), "\ufffd\ufffdx\ufffd");
   EXPECT_EQ(markdown::CleanPreformatted("a\tbc\t\u00e9\td"), "a   bc  \u00e9   d");
   EXPECT_FALSE(markdown::HasControl("plain \u2713"));
   EXPECT_TRUE(markdown::HasControl("bell\a"));

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,12 +97,70 @@ TEST(Utf8Test, EncodesSurrogatesAndTooLargeValuesAsTheReplacement) {
 
 TEST(Utf8Test, MakesTextValidWithOneReplacementPerBadByte) {
   const std::string r(unicode::kReplacement);
-  EXPECT_EQ(unicode::ValidUtf8("plain caf\xC3\xA9 \xF0\x9F\x98\x80"), "plain caf\xC3\xA9 \xF0\x9F\x98\x80");
-  EXPECT_EQ(unicode::ValidUtf8("a\x9B"
-                               "b\xFF"),
+  EXPECT_EQ(unicode::RepairUtf8("plain caf\xC3\xA9 \xF0\x9F\x98\x80"), "plain caf\xC3\xA9 \xF0\x9F\x98\x80");
+  EXPECT_EQ(unicode::RepairUtf8("a\x9B"
+                                "b\xFF"),
             "a" + r + "b" + r);
-  EXPECT_EQ(unicode::ValidUtf8("\xE2\x82x\xC0\xAF\xED\xA0\x80"), r + r + "x" + r + r + r + r + r);
-  EXPECT_EQ(unicode::ValidUtf8("\xF0\x9F\x98"), r + r + r);  // cut off by the end
+  EXPECT_EQ(unicode::RepairUtf8("\xE2\x82x\xC0\xAF\xED\xA0\x80"), r + r + "x" + r + r + r + r + r);
+  EXPECT_EQ(unicode::RepairUtf8("\xF0\x9F\x98"), r + r + r);  // cut off by the end
+}
+
+TEST(Utf8Test, WalksTheTextUnitByUnitWithEachBadByteAlone) {
+  constexpr char32_t kBad = unicode::Utf8Unit::kBadByte;
+  struct Case {
+    std::string_view text;
+    std::vector<std::pair<std::string_view, char32_t>> units;  // bytes, code
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\t", {{"a", U'a'}, {"\t", U'\t'}}},
+      {"\xC3\xA9\xF0\x9F\x98\x80!", {{"\xC3\xA9", 0xE9}, {"\xF0\x9F\x98\x80", 0x1F600}, {"!", U'!'}}},
+      // A broken sequence gives up only its first byte; the rest is read anew,
+      // so a quote or a new lead right after it is seen.
+      {"\xE2\x82\"", {{"\xE2", kBad}, {"\x82", kBad}, {"\"", U'"'}}},
+      {"\xC3\xC3\xA9", {{"\xC3", kBad}, {"\xC3\xA9", 0xE9}}},
+      {"\xC0\xAF", {{"\xC0", kBad}, {"\xAF", kBad}}},
+      {"\xF0\x9F\x98", {{"\xF0", kBad}, {"\x9F", kBad}, {"\x98", kBad}}},  // cut off by the end
+      {std::string_view("\0\xFF", 2), {{std::string_view("\0", 1), 0}, {"\xFF", kBad}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    std::vector<std::pair<std::string_view, char32_t>> units;
+    for (const unicode::Utf8Unit unit : unicode::Utf8Units(c.text)) {
+      EXPECT_EQ(unit.Repaired(), unit.IsBad() ? unicode::kReplacement : unit.bytes);
+      units.emplace_back(unit.bytes, unit.code);
+    }
+    EXPECT_EQ(units, c.units);
+  }
+}
+
+TEST(Utf8Test, WalksPlainRunsWholeAndEverythingElseUnitByUnit) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> steps;  // "run:" and its bytes, or "unit:" and the unit's bytes ("bad:" when bad)
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"abc", {"run:abc"}},
+      {"ab cd", {"run:ab", "unit: ", "run:cd"}},
+      {"  ", {"unit: ", "unit: "}},
+      {"a\xC3\xA9"
+       "b",
+       {"run:a", "unit:\xC3\xA9", "run:b"}},
+      {"\xE2\x82z", {"bad:\xE2", "bad:\x82", "run:z"}},  // the letter after a broken lead is read anew
+      {"z\xF0\x9F\x98", {"run:z", "bad:\xF0", "bad:\x9F", "bad:\x98"}},
+  };
+  const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    std::vector<std::string> steps;
+    unicode::WalkUtf8(
+        c.text, letter, [&](std::string_view run) { steps.push_back("run:" + std::string(run)); },
+        [&](const unicode::Utf8Unit& unit) {
+          steps.push_back((unit.IsBad() ? "bad:" : "unit:") + std::string(unit.bytes));
+        });
+    EXPECT_EQ(steps, c.steps);
+  }
 }
 
 TEST(Utf8Test, FindsC1Controls) {
