@@ -44,7 +44,9 @@ std::size_t FirstCommandWord(const std::vector<std::string>& args, const FlagSet
   return args.size();
 }
 
-std::string TrimRight(std::string text) {
+// Every kind of ASCII white space, line breaks included (markdown's
+// TrimTrailingBlanks takes blanks only).
+std::string TrimTrailingWhitespace(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r' ||
                            text.back() == '\v' || text.back() == '\f')) {
     text.pop_back();
@@ -216,7 +218,7 @@ Outcome Command::Execute(const std::vector<std::string>& args, const Streams& io
 
 std::string Command::HelpText() const {
   std::string text;
-  const std::string description = TrimRight(long_.empty() ? short_ : long_);
+  const std::string description = TrimTrailingWhitespace(long_.empty() ? short_ : long_);
   if (!description.empty()) text = description + "\n\n";
   if (Runnable() || !children_.empty()) text += UsageText();
   return text;
@@ -241,9 +243,9 @@ std::string Command::UsageText() const {
     }
   }
   const FlagSet own = OwnFlags(nullptr);
-  if (!own.Empty()) text += "\n\nFlags:\n" + TrimRight(own.Usages());
+  if (!own.Empty()) text += "\n\nFlags:\n" + TrimTrailingWhitespace(own.Usages());
   const FlagSet inherited = InheritedFlags();
-  if (!inherited.Empty()) text += "\n\nGlobal Flags:\n" + TrimRight(inherited.Usages());
+  if (!inherited.Empty()) text += "\n\nGlobal Flags:\n" + TrimTrailingWhitespace(inherited.Usages());
   if (listed) {
     text += "\n\nUse \"" + Path() + " [command] --help\" for more information about a command.";
   }
