@@ -13,6 +13,11 @@ using Environment = std::map<std::string, std::string>;
 
 // `env` as the NAME=value strings of a process's environment.
 std::vector<std::string> EnvironmentStrings(const Environment& env);
+// The path of the program `name` in the usual binary folders; throws, with
+// the reason, when it is not installed.
+std::string ToolPath(const std::string& name);
+// `word` quoted for a POSIX shell: it stays one word, taken literally.
+std::string ShellQuote(const std::string& word);
 // An argument or environment list as execve takes it: pointers to the
 // strings' own buffers, then a null pointer. `strings` must outlive it.
 std::vector<char*> CStrings(std::vector<std::string>& strings);

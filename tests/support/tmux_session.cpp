@@ -7,29 +7,6 @@
 #include <thread>
 
 namespace testing_support {
-namespace {
-
-std::string ShellQuote(const std::string& word) {
-  std::string out = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-std::string TmuxPath() {
-  for (const char* candidate : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"}) {
-    if (::access(candidate, X_OK) == 0) return candidate;
-  }
-  throw std::runtime_error("tmux is not installed");
-}
-
-}  // namespace
-
 TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Environment& env, int rows, int cols) {
   socket_ = dir_ / "tmux.sock";
   WriteFile(dir_ / "tmux.conf", "set -g remain-on-exit on\nset -g status off\n");
@@ -49,7 +26,7 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Environment
 TmuxSession::~TmuxSession() { Tmux({"kill-server"}); }
 
 ProcessResult TmuxSession::Tmux(std::vector<std::string> args) {
-  std::vector<std::string> argv = {TmuxPath(), "-S", socket_};
+  std::vector<std::string> argv = {ToolPath("tmux"), "-S", socket_};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProcess(argv, {{"PATH", "/usr/bin:/bin"}, {"TERM", "xterm-256color"}});
 }

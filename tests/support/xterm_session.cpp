@@ -24,26 +24,6 @@ constexpr auto kPressAgain = 500ms;
 // The key bound to print(); vrek gives F12 no meaning.
 constexpr const char* kPrintKey = "F12";
 
-std::string ShellQuote(const std::string& word) {
-  std::string out = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-std::string ToolPath(const std::string& name) {
-  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
-    const std::string candidate = dir + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  throw std::runtime_error(name + " is not installed (scripts/install-deps --tests installs it)");
-}
-
 // Starts argv in the background with exactly `env`, in a session of its own,
 // standard input from /dev/null and both outputs to `log`. `keep_fd` stays
 // open in the child under its own number.
