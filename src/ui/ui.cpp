@@ -20,6 +20,7 @@ namespace {
 constexpr int kWidth = 78;
 constexpr int kHeight = 20;
 constexpr std::string_view kHelpText = "\n  \u2191/\u2193: Navigate \u2022 q: Quit\n";
+constexpr const char* kHelpColour = "241";
 // The frame's rows below the viewport: the help line and the empty row after
 // its line break.
 constexpr int kHelpRows = 2;
@@ -82,7 +83,7 @@ sys::Result<example> newExample(colour::Profile profile) {
   return model;
 }
 
-std::string helpView(colour::Profile profile) { return colour::Paint(profile, kHelpText, "241"); }
+std::string helpView(colour::Profile profile) { return colour::Paint(profile, kHelpText, kHelpColour); }
 
 void GraphicUi(const data::HostDetails&, colour::Profile colours) {
   sys::Result<example> made = newExample(colours);
