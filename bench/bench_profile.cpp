@@ -65,10 +65,14 @@ void BM_EncodeProfile(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(data::EncodeProfile(kProfile));
 }
 
-// Includes the log line, the temporary file, fsync and the rename.
+// Includes the log line, the temporary file, fsync and the link. The writer
+// never replaces a profile, so each round saves a new one; they are removed
+// after the timing.
 void BM_ToFile(benchmark::State& state) {
-  const std::string fp = home + "/.vrek/hosts/bench";
-  for (auto _ : state) cmd::toFile(fp, kProfile);
+  const std::string base = home + "/.vrek/hosts/bench-";
+  std::size_t saved = 0;
+  for (auto _ : state) cmd::toFile(base + std::to_string(saved++), kProfile);
+  for (std::size_t i = 0; i < saved; ++i) std::remove((base + std::to_string(i)).c_str());
 }
 
 BENCHMARK(BM_ReadHosts100k)->Unit(benchmark::kMillisecond);
