@@ -65,7 +65,8 @@ bool g_installed = false;
 // The alternate stack the ending handlers run on, so that they run after a
 // stack overflow too. A stack that is in place already (a sanitizer's) is
 // used instead. Large enough for the handler in an instrumented build.
-alignas(16) char g_alt_stack[64 * 1024];
+constexpr std::size_t kAltStackSize = 64 * 1024;
+alignas(16) char g_alt_stack[kAltStackSize];
 bool g_own_alt_stack = false;
 
 template <typename F>
@@ -250,6 +251,23 @@ uint64_t ResizeCount() { return g_resizes.load(); }
 Retake TakeRetake() {
   const int bits = g_retake.exchange(0);
   return {(bits & kRetakeBit) != 0, (bits & kAfreshBit) != 0, (bits & kParkedBit) != 0};
+}
+
+ThreadSignalStack::ThreadSignalStack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
+  memory_ = std::make_unique<char[]>(kAltStackSize);
+  stack_t ours{};
+  ours.ss_sp = memory_.get();
+  ours.ss_size = kAltStackSize;
+  installed_ = ::sigaltstack(&ours, nullptr) == 0;
+}
+
+ThreadSignalStack::~ThreadSignalStack() {
+  if (!installed_) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  ::sigaltstack(&off, nullptr);
 }
 
 }  // namespace term

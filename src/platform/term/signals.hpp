@@ -9,6 +9,7 @@
 // and redraw its frame.
 
 #include <cstdint>
+#include <memory>
 
 #include "sys/result.hpp"
 
@@ -51,5 +52,21 @@ struct Retake {
 };
 // Takes the request made since the last call.
 Retake TakeRetake();
+
+// An alternate stack for the ending signals on a thread other than the one
+// that runs the screens (a background task's), for as long as it lives: a
+// stack overflow in the task gives the terminal back too. A stack that is in
+// place already (a sanitizer's) is kept.
+class ThreadSignalStack {
+ public:
+  ThreadSignalStack();
+  ~ThreadSignalStack();
+  ThreadSignalStack(const ThreadSignalStack&) = delete;
+  ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+ private:
+  std::unique_ptr<char[]> memory_;
+  bool installed_ = false;
+};
 
 }  // namespace term

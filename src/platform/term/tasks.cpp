@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "term/signals.hpp"
+
 namespace term {
 
 TaskThreads::TaskThreads(std::function<void()> wake) { mailbox_->wake = std::move(wake); }
@@ -12,6 +14,7 @@ TaskThreads::~TaskThreads() { End(); }
 void TaskThreads::Start(std::function<Msg()> work) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::jthread thread([mailbox = mailbox_, done, work = std::move(work)]() mutable {
+    const ThreadSignalStack signal_stack;
     try {
       Msg msg = work();
       std::lock_guard guard(mailbox->lock);

@@ -267,15 +267,19 @@ TEST(TerminalRun, SignalsDuringTheGivingBackWaitForIt) {
 // sanitizer's own handler then reports the overflow, after the terminal is
 // given back, and ends the process its way.
 TEST(TerminalRun, AStackOverflowStillGivesTheTerminalBack) {
-  PtySession pty(Wrapped(), kEnv);
-  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
-  pty.Send("o");
-  ASSERT_TRUE(pty.WaitFor("after=", std::chrono::seconds(20)));
-  if (!testing_support::kSanitized) {
-    EXPECT_EQ(Field(pty.Output(), "status"), std::to_string(128 + SIGSEGV));
+  // On the screens' own thread, and in a background task's.
+  for (const char* key : {"o", "O"}) {
+    SCOPED_TRACE(key);
+    PtySession pty(Wrapped(), kEnv);
+    ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+    pty.Send(key);
+    ASSERT_TRUE(pty.WaitFor("after=", std::chrono::seconds(20)));
+    if (!testing_support::kSanitized) {
+      EXPECT_EQ(Field(pty.Output(), "status"), std::to_string(128 + SIGSEGV));
+    }
+    EXPECT_NE(Field(pty.Output(), "status"), "0");
+    ExpectRestored(pty);
   }
-  EXPECT_NE(Field(pty.Output(), "status"), "0");
-  ExpectRestored(pty);
 }
 
 // Without its wake-up pipe a run would never hear of a resize or a finished

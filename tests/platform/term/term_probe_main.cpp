@@ -93,6 +93,12 @@ struct Probe {
     if (name == "f") sys::Fatal("probe fatal");
     if (name == "e") std::exit(3);
     if (name == "o") next.ticks = static_cast<int>(Overflow(0));
+    if (name == "O") {
+      return {next, term::Task([] {
+                Overflow(0);
+                return term::Msg(TaskDoneMsg{});
+              })};
+    }
     if (name == "p") term::Print("a printed notice\n");
     if (name == "t") return {next, Tick()};
     if (name == "B") next.big = true;
