@@ -90,7 +90,10 @@ void LoopCore::Redraw(bool afresh, bool parked) {
     // Below the frame at once, so that a signal meanwhile finds the cursor
     // where it must be; from there up to the frame's first line with the
     // next draw.
-    if (!parked) Emit(renderer_.Parking(), renderer_.Parking());
+    if (!parked) {
+      const std::string parking = renderer_.Parking();
+      Emit(parking, parking);  // the move below is its own parking
+    }
     redraw_prefix_ = renderer_.Rewind();
   }
   if (!pending_frame_ || pending_frame_->empty()) pending_frame_ = drawn_frame_;

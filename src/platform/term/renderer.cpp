@@ -322,11 +322,6 @@ void Renderer::Repaint(std::string& out, const std::vector<std::string>& lines, 
 
 void Renderer::NextRow(std::string& out) const { out += line_feed_returns_ ? "\n" : "\r\n"; }
 
-void Renderer::MoveTo(std::string& out, size_t row) {
-  MoveRows(out, cursor_row_, row, shown_.empty() ? 0 : shown_.size() - 1, false, false);
-  cursor_row_ = row;
-}
-
 size_t Renderer::RowsAboveCursor(int width) const {
   size_t rows = 0;
   for (size_t i = 0; i < cursor_row_ && i < shown_.size(); ++i) rows += RowsOf(i, width);

@@ -75,8 +75,6 @@ class Renderer {
   // The row Parking() takes the cursor to: below the frame's text.
   size_t ParkingRow() const;
 
-  // Appends the bytes that take the cursor to the start of `row`.
-  void MoveTo(std::string& out, size_t row);
   // Appends a move to the start of the next row, which exists.
   void NextRow(std::string& out) const;
 
