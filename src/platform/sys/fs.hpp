@@ -54,8 +54,4 @@ class Directory {
   int fd_;
 };
 
-// Declared here too for the signal handlers that include this header; the
-// writer it serves is sys::AtomicFile (sys/atomic_file.hpp).
-void RemoveTemporaryOnSignal();
-
 }  // namespace sys

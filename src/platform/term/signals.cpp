@@ -8,9 +8,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 
+#include "sys/atomic_file.hpp"
 #include "sys/error.hpp"
-#include "sys/fs.hpp"
 #include "term/restore.hpp"
 
 namespace term {
@@ -62,34 +63,16 @@ bool g_ours[NSIG];
 struct sigaction g_previous_winch, g_previous_cont, g_previous_tstp;
 bool g_installed = false;
 
-// The alternate stack the ending handlers run on, so that they run after a
-// stack overflow too. A stack that is in place already (a sanitizer's) is
-// used instead. Large enough for the handler in an instrumented build.
+// Large enough for the ending handler in an instrumented build.
 constexpr std::size_t kAltStackSize = 64 * 1024;
-alignas(16) char g_alt_stack[kAltStackSize];
-bool g_own_alt_stack = false;
+
+// The main flow's alternate stack while the handlers are installed.
+std::optional<ThreadSignalStack> g_main_stack;
 
 template <typename F>
 void ForEachEndingSignal(F f) {
   for (int sig : kFixedEndingSignals) f(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
-}
-
-void UseAltStack() {
-  stack_t current{};
-  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
-  stack_t ours{};
-  ours.ss_sp = g_alt_stack;
-  ours.ss_size = sizeof g_alt_stack;
-  g_own_alt_stack = ::sigaltstack(&ours, nullptr) == 0;
-}
-
-void DropAltStack() {
-  if (!g_own_alt_stack) return;
-  stack_t off{};
-  off.ss_flags = SS_DISABLE;
-  ::sigaltstack(&off, nullptr);
-  g_own_alt_stack = false;
 }
 
 // Each handler makes async-signal-safe calls only: lock-free atomics, write()
@@ -225,7 +208,7 @@ void DrainWake() {
 void InstallSignalHandlers() {
   g_retake.store(0);  // a request from before this run is not this run's
   g_ending.store(kNotEnding);
-  UseAltStack();
+  g_main_stack.emplace();
   InstallEndingHandlers();
   Install(SIGWINCH, OnResize, &g_previous_winch);
   Install(SIGCONT, OnContinue, &g_previous_cont);
@@ -242,7 +225,7 @@ void RemoveSignalHandlers() {
   ::sigaction(SIGWINCH, &g_previous_winch, nullptr);
   ::sigaction(SIGCONT, &g_previous_cont, nullptr);
   ::sigaction(SIGTSTP, &g_previous_tstp, nullptr);
-  DropAltStack();
+  g_main_stack.reset();
   g_installed = false;
 }
 

@@ -53,10 +53,10 @@ struct Retake {
 // Takes the request made since the last call.
 Retake TakeRetake();
 
-// An alternate stack for the ending signals on a thread other than the one
-// that runs the screens (a background task's), for as long as it lives: a
-// stack overflow in the task gives the terminal back too. A stack that is in
-// place already (a sanitizer's) is kept.
+// An alternate stack for the ending signals on the thread that makes it, for
+// as long as it lives, so that a stack overflow there gives the terminal back
+// too: the main flow's while the handlers are installed, and each background
+// task's. A stack that is in place already (a sanitizer's) is kept.
 class ThreadSignalStack {
  public:
   ThreadSignalStack();
