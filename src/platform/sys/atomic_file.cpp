@@ -59,17 +59,17 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-// Makes an entry under a fresh hidden name in `dir_fd` with `make(name)`,
-// which returns whether it succeeded and leaves errno set when not; a name
-// someone else holds (EEXIST) is tried again under another. The name is known
-// to the signal handlers before the entry exists, so that no moment is left in
-// which it is there and they don't know it. The name, or the failing errno.
-template <typename Make>
-Result<std::string> UnderHiddenName(int dir_fd, const std::string& prefix, Make make) {
+// Creates a new file for writing under a fresh hidden name in `dir_fd`, open
+// in `*fd`; a name someone else holds (EEXIST) is tried again under another.
+// The name is known to the signal handlers before the file exists, so that no
+// moment is left in which it is there and they don't know it. The name, or
+// the failing errno.
+Result<std::string> CreateHidden(int dir_fd, const std::string& prefix, int* fd) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = prefix + RandomSuffix();
     ExpectTemporary(dir_fd, name);
-    if (make(name)) return name;
+    *fd = ::openat(dir_fd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (*fd >= 0) return name;
     const int error = errno;
     ForgetTemporary();
     if (error != EEXIST) return Error{Reason(error), error};
@@ -141,10 +141,7 @@ Result<AtomicFile> AtomicFile::Create(const std::string& path, std::string_view 
     if (file.fd_ >= 0) return file;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return PathFailure("open", path, errno);
   }
-  Result<std::string> named = UnderHiddenName(file.dir_fd_, file.prefix_, [&](const std::string& name) {
-    file.fd_ = ::openat(file.dir_fd_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    return file.fd_ >= 0;
-  });
+  Result<std::string> named = CreateHidden(file.dir_fd_, file.prefix_, &file.fd_);
   if (!named) return PathFailure("open", path, named.error_code());
   file.temp_ = *std::move(named);
   return file;
@@ -226,10 +223,7 @@ Status AtomicFile::Place() {
 // goes over to a named temporary file, on disk before it is put in place.
 Status AtomicFile::NameTheUnnamed() {
   int named_fd = -1;
-  Result<std::string> named = UnderHiddenName(dir_fd_, prefix_, [&](const std::string& name) {
-    named_fd = ::openat(dir_fd_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    return named_fd >= 0;
-  });
+  Result<std::string> named = CreateHidden(dir_fd_, prefix_, &named_fd);
   if (!named) return Fail("open", named.error_code());
   temp_ = *std::move(named);
   const int unnamed = std::exchange(fd_, named_fd);
