@@ -138,18 +138,18 @@ int ClusterWidth(std::string_view cluster) {
   // terminal draws a pair as one emoji.
   int width = 0;
   bool after_indicator = false;
-  for (std::size_t at = 0; at < cluster.size();) {
-    char32_t code = 0;
-    const std::size_t length = DecodeUtf8(cluster, at, code);
-    if (length == 0) {
+  // Each code point is decoded once: the walk looks at the next one before
+  // it steps there.
+  for (auto unit = Utf8Units(cluster).begin(); unit != std::default_sentinel;) {
+    const Utf8Unit here = *unit;
+    ++unit;
+    if (here.IsBad()) {
       width += 1;  // shown as U+FFFD
-      ++at;
       after_indicator = false;
       continue;
     }
-    at += length;
-    char32_t next = 0;
-    if (at < cluster.size()) DecodeUtf8(cluster, at, next);
+    const char32_t code = here.code;
+    const char32_t next = unit == std::default_sentinel || (*unit).IsBad() ? 0 : (*unit).code;
     if (IsRegionalIndicator(code)) {
       width += after_indicator ? 0 : 2;
       after_indicator = !after_indicator;
