@@ -1,32 +1,32 @@
 # fish completion for vrek: its commands, the flags of each, the command names
 # after `help`, and file names after --config.
 
-# The command words typed so far: the flags and the --config value left out.
-function __vrek_words
+# The words typed after `vrek`, the value after --config left out.
+function __vrek_typed
     set -l value_next 0
     for word in (commandline -opc)[2..-1]
         if test $value_next = 1
             set value_next 0
         else if test "$word" = --config
             set value_next 1
-        else if not string match -q -- '-*' $word
-            echo $word
+        else
+            printf '%s\n' $word
         end
+    end
+end
+
+# The command words typed so far: the flags left out too.
+function __vrek_words
+    for word in (__vrek_typed)
+        string match -q -- '-*' $word; or printf '%s\n' $word
     end
 end
 
 # Whether --toggle was typed: the root alone takes it, so no command may
 # follow, and `help` would refuse it too.
 function __vrek_toggled
-    set -l value_next 0
-    for word in (commandline -opc)[2..-1]
-        if test $value_next = 1
-            set value_next 0
-        else if test "$word" = --config
-            set value_next 1
-        else if string match -qr -- '^(--toggle(=.*)?|-[^-=]*t.*)$' $word
-            return 0
-        end
+    for word in (__vrek_typed)
+        string match -qr -- '^(--toggle(=.*)?|-[^-=]*t.*)$' $word; and return 0
     end
     return 1
 end
