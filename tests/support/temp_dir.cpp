@@ -8,9 +8,9 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "support/lines.hpp"
+#include "support/poll.hpp"
 
 namespace testing_support {
 
@@ -87,12 +87,7 @@ std::size_t Entries(const std::string& dir) {
 }
 
 bool WaitForPath(const std::string& path, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!Exists(path)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return PollUntil([&] { return Exists(path); }, timeout, std::chrono::milliseconds(10));
 }
 
 std::set<std::string> EntryNames(const std::string& dir) {

@@ -4,7 +4,8 @@
 
 #include <cctype>
 #include <stdexcept>
-#include <thread>
+
+#include "support/poll.hpp"
 
 namespace testing_support {
 TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Environment& env, int rows, int cols) {
@@ -55,12 +56,7 @@ bool TmuxSession::WaitUntilStyled(const std::function<bool(const std::string& sc
 
 bool TmuxSession::Poll(const std::function<std::string()>& capture,
                        const std::function<bool(const std::string& screen)>& done, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done(capture())) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  return true;
+  return PollUntil([&] { return done(capture()); }, timeout, std::chrono::milliseconds(30));
 }
 
 bool TmuxSession::WaitForScreen(const std::string& text, std::chrono::milliseconds timeout) {
@@ -68,16 +64,18 @@ bool TmuxSession::WaitForScreen(const std::string& text, std::chrono::millisecon
 }
 
 int TmuxSession::WaitExit(std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    std::string state = Tmux({"display-message", "-p", "-t", "t", "#{pane_dead} #{pane_dead_status}"}).out;
-    if (state.rfind("1 ", 0) == 0) {
-      std::string status = Exists(dir_ / "exit-status") ? ReadFile(dir_ / "exit-status") : state.substr(2);
-      if (!status.empty() && std::isdigit(static_cast<unsigned char>(status[0]))) return std::stoi(status);
-    }
-    if (std::chrono::steady_clock::now() > deadline) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
+  int exit_status = -1;
+  PollUntil(
+      [&] {
+        std::string state = Tmux({"display-message", "-p", "-t", "t", "#{pane_dead} #{pane_dead_status}"}).out;
+        if (state.rfind("1 ", 0) != 0) return false;
+        std::string status = Exists(dir_ / "exit-status") ? ReadFile(dir_ / "exit-status") : state.substr(2);
+        if (status.empty() || !std::isdigit(static_cast<unsigned char>(status[0]))) return false;
+        exit_status = std::stoi(status);
+        return true;
+      },
+      timeout, std::chrono::milliseconds(30));
+  return exit_status;
 }
 
 }  // namespace testing_support

@@ -9,7 +9,8 @@
 #include <cctype>
 #include <memory>
 #include <stdexcept>
-#include <thread>
+
+#include "support/poll.hpp"
 
 namespace testing_support {
 namespace {
@@ -60,15 +61,10 @@ bool Running(pid_t& pid) {
 void Stop(pid_t& pid) {
   if (!Running(pid)) return;
   ::kill(pid, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
-  while (Running(pid)) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-      pid = -1;
-      return;
-    }
-    std::this_thread::sleep_for(kPoll);
+  if (!PollUntil([&] { return !Running(pid); }, 2s, kPoll)) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
   }
 }
 
@@ -241,16 +237,16 @@ XtermSession::XtermSession(const std::vector<std::string>& argv, const Environme
         command,
         {{"DISPLAY", server_->display()}, {"PATH", "/usr/bin:/bin"}, {"HOME", dir_.path()}, {"LC_ALL", "C.UTF-8"}},
         dir_ / "xterm.log");
-    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (window_.empty()) {
-      if (!XtermRunning() || std::chrono::steady_clock::now() > deadline) {
-        Stop(pid_);
-        reasons += "xterm did not start on " + server_->display() + ": " + ReadFile(dir_ / "xterm.log") + "\n";
-        break;
-      }
+    const auto has_window = [&] {
+      if (!XtermRunning()) return true;  // it never will
       const std::string found = Xdotool({"search", "--pid", std::to_string(pid_)}).out;
       window_ = found.substr(0, found.find('\n'));
-      if (window_.empty()) std::this_thread::sleep_for(kPoll);
+      return !window_.empty();
+    };
+    PollUntil(has_window, kStartTimeout, kPoll);
+    if (window_.empty()) {
+      Stop(pid_);
+      reasons += "xterm did not start on " + server_->display() + ": " + ReadFile(dir_ / "xterm.log") + "\n";
     }
   }
   if (window_.empty()) throw std::runtime_error(reasons);
@@ -283,19 +279,20 @@ bool XtermSession::Resize(int rows, int cols) {
 XtermScreen XtermSession::Screen() {
   const std::string path = dir_ / "screen";
   ::unlink(path.c_str());
-  const auto deadline = std::chrono::steady_clock::now() + kPrintTimeout;
   auto next_press = std::chrono::steady_clock::now();
-  while (!Exists(path)) {
+  const auto printed = [&] {
+    if (Exists(path)) return true;
     if (!XtermRunning()) throw std::runtime_error("xterm ended: " + ReadFile(dir_ / "xterm.log"));
-    const auto now = std::chrono::steady_clock::now();
-    if (now > deadline) throw std::runtime_error("xterm did not print its screen: " + ReadFile(dir_ / "xterm.log"));
     // A key that reaches the window before xterm has mapped it is lost, so
     // the key is pressed again now and then.
-    if (now >= next_press) {
+    if (const auto now = std::chrono::steady_clock::now(); now >= next_press) {
       Xdotool({"key", "--window", window_, kPrintKey});
       next_press = now + kPressAgain;
     }
-    std::this_thread::sleep_for(kPoll);
+    return false;
+  };
+  if (!PollUntil(printed, kPrintTimeout, kPoll)) {
+    throw std::runtime_error("xterm did not print its screen: " + ReadFile(dir_ / "xterm.log"));
   }
   last_ = ParseXtermPrint(ReadFile(path));
   return last_;
@@ -303,12 +300,7 @@ XtermScreen XtermSession::Screen() {
 
 bool XtermSession::WaitUntil(const std::function<bool(const XtermScreen& screen)>& done,
                              std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done(Screen())) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(kPoll);
-  }
-  return true;
+  return PollUntil([&] { return done(Screen()); }, timeout, kPoll);
 }
 
 bool XtermSession::WaitForText(const std::string& text, std::chrono::milliseconds timeout) {
@@ -317,11 +309,13 @@ bool XtermSession::WaitForText(const std::string& text, std::chrono::millisecond
 
 int XtermSession::WaitExit(std::chrono::milliseconds timeout) {
   const std::string path = dir_ / "exit-status";
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!Exists(path)) {
-    if (!XtermRunning() || std::chrono::steady_clock::now() > deadline) return -1;
-    std::this_thread::sleep_for(kPoll);
-  }
+  bool running = true;
+  const auto ended = [&] {
+    if (Exists(path)) return true;
+    running = XtermRunning();
+    return !running;
+  };
+  if (!PollUntil(ended, timeout, kPoll) || !running) return -1;
   const std::string status = ReadFile(path);
   return status.empty() || !std::isdigit(static_cast<unsigned char>(status[0])) ? -1 : std::stoi(status);
 }
