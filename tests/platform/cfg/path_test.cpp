@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "support/temp_dir.hpp"
 #include "working_dir.hpp"
@@ -12,6 +11,7 @@
 namespace {
 
 using cfg_test::ScopedWorkingDir;
+using cfg_test::WorkingDir;
 using testing_support::MakeDirs;
 using testing_support::TempDir;
 
@@ -32,13 +32,6 @@ TEST(PathTest, CleanPath) {
 
 // The working directory as the system names it (the temporary directory's
 // path may pass through a symbolic link).
-std::string WorkingDir() {
-  char* dir = ::getcwd(nullptr, 0);
-  std::string out = dir != nullptr ? dir : "";
-  std::free(dir);
-  return out;
-}
-
 TEST(PathTest, AbsolutePathResolvesARelativePathAgainstTheWorkingDirectory) {
   TempDir dir;
   MakeDirs(dir / "a/b");
