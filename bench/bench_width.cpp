@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "term/renderer.hpp"
+#include "unicode/line_width.hpp"
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string Repeated(const std::string& piece, std::size_t bytes) {
 
 void MeasureLine(benchmark::State& state, const std::string& line) {
   for (auto _ : state) {
-    int columns = term::LineWidth(line);
+    int columns = unicode::LineWidth(line);
     benchmark::DoNotOptimize(columns);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));

@@ -3,38 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "unicode/line_width.hpp"
 #include "unicode/width.hpp"
 
 namespace testing_support {
-namespace {
 
-// Length of the escape sequence at the start of `s`, which begins with ESC.
-std::size_t EscapeLength(std::string_view s) {
-  if (s.size() < 2) return s.size();
-  if (s[1] == '[') {
-    for (std::size_t i = 2; i < s.size(); ++i) {
-      if (s[i] >= 0x40 && s[i] <= 0x7E) return i + 1;
-    }
-    return s.size();
-  }
-  if (s[1] == ']') {
-    for (std::size_t i = 2; i < s.size(); ++i) {
-      if (s[i] == '\a') return i + 1;
-      if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\\') return i + 2;
-    }
-    return s.size();
-  }
-  return 2;
+ScreenModel::ScreenModel(int width, int height) : width_(width), height_(height) {
+  rows_.assign(static_cast<size_t>(height), BlankRow());
 }
 
-}  // namespace
-
-ScreenModel::ScreenModel(int width, int height)
-    : width_(width),
-      height_(height),
-      cells_(height, std::vector<std::string>(width, " ")),
-      styles_(height, std::vector<std::string>(width)),
-      wrapped_(height, false) {}
+ScreenModel::RowCells ScreenModel::BlankRow() const {
+  return {std::vector<std::string>(static_cast<size_t>(width_), " "),
+          std::vector<std::string>(static_cast<size_t>(width_)), false};
+}
 
 void ScreenModel::Apply(std::string_view bytes) {
   std::size_t at = 0;
@@ -61,7 +42,7 @@ void ScreenModel::Apply(std::string_view bytes) {
       }
       at = i;
     } else if (c == '\x1b') {
-      const std::size_t length = EscapeLength(bytes.substr(at));
+      const std::size_t length = unicode::EscapeLength(bytes.substr(at));
       Escape(bytes.substr(at, length));
       at += length;
     } else if (c == '\r') {
@@ -84,23 +65,28 @@ void ScreenModel::Print(std::string_view cluster, int width) {
   if (width == 0) {
     // Joins the cell before; a control character moves nothing.
     const int previous = std::min(column_, width_) - 1;
-    if (previous >= 0 && static_cast<unsigned char>(cluster[0]) >= 0x20) cells_[row_][previous] += cluster;
+    if (previous >= 0 && static_cast<unsigned char>(cluster[0]) >= 0x20) rows_[row_].cells[previous] += cluster;
     return;
   }
   if (column_ + width > width_) {
-    wrapped_[row_] = true;
-    column_ = 0;
-    LineFeed();
+    if (autowrap_) {
+      rows_[row_].wrapped = true;
+      column_ = 0;
+      LineFeed();
+    } else {
+      // Without autowrap the last column is written over and over.
+      column_ = std::max(0, width_ - width);
+    }
   }
-  std::vector<std::string>& line = cells_[row_];
+  std::vector<std::string>& line = rows_[row_].cells;
   // Overwriting half of a wide character blanks its other half.
   if (line[column_].empty() && column_ > 0) line[column_ - 1] = " ";
   const int end = column_ + width;
   if (end < width_ && line[end].empty()) line[end] = " ";
   line[column_] = std::string(cluster);
-  styles_[row_][column_] = attributes_;
+  rows_[row_].styles[column_] = attributes_;
   if (width == 2) line[column_ + 1].clear();
-  column_ = end;
+  column_ = autowrap_ ? end : std::min(end, width_ - 1);
 }
 
 void ScreenModel::LineFeed() {
@@ -108,13 +94,9 @@ void ScreenModel::LineFeed() {
     ++row_;
     return;
   }
-  cells_.erase(cells_.begin());
-  cells_.emplace_back(width_, " ");
-  styles_.erase(styles_.begin());
-  styles_.emplace_back(width_);
-  wrapped_.erase(wrapped_.begin());
-  wrapped_.push_back(false);
-  ++scrolled_;
+  history_.push_back(std::move(rows_.front()));
+  rows_.erase(rows_.begin());
+  rows_.push_back(BlankRow());
 }
 
 void ScreenModel::Escape(std::string_view sequence) {
@@ -124,8 +106,8 @@ void ScreenModel::Escape(std::string_view sequence) {
     return;
   }
   if (sequence == "\x1b\x38") {  // ESC 8
-    row_ = saved_row_;
-    column_ = saved_column_;
+    row_ = std::min(saved_row_, height_ - 1);
+    column_ = std::min(saved_column_, width_);
     return;
   }
   if (sequence.size() < 3 || sequence[1] != '[') return;
@@ -141,6 +123,10 @@ void ScreenModel::Escape(std::string_view sequence) {
   }
   if (params == "?25h" || params == "?25l") {
     cursor_shown_ = final == 'h';
+    return;
+  }
+  if (params == "?7h" || params == "?7l") {
+    autowrap_ = final == 'h';
     return;
   }
   const int n = params.empty() ? 1 : std::max(1, std::atoi(std::string(params).c_str()));
@@ -170,99 +156,154 @@ void ScreenModel::Escape(std::string_view sequence) {
 }
 
 void ScreenModel::Blank(int row, int from, int to) {
+  RowCells& cells = rows_[row];
   // A wide character cut in two by the blanking goes whole.
-  if (from > 0 && from < width_ && cells_[row][from].empty()) --from;
+  if (from > 0 && from < width_ && cells.cells[from].empty()) --from;
   for (int i = from; i < to; ++i) {
-    cells_[row][i] = " ";
-    styles_[row][i].clear();
+    cells.cells[i] = " ";
+    cells.styles[i].clear();
   }
-  if (to == width_) wrapped_[row] = false;
+  if (to == width_) cells.wrapped = false;
 }
 
-void ScreenModel::Resize(int width, int height, Reflow reflow) {
-  // The screen as lines of cells, with where the cursor is in them.
+void ScreenModel::Resize(int width, int height, Habits habits) {
+  if (width != width_) Rewrap(width, habits.reflow);
+  FitHeight(height, habits);
+  // The saved place is a place on the screen, which a resize keeps as far
+  // as the screen reaches.
+  saved_row_ = std::min(saved_row_, height_ - 1);
+  saved_column_ = std::min(saved_column_, width_ - 1);
+}
+
+void ScreenModel::Rewrap(int width, Reflow reflow) {
+  // The history and the screen as lines of cells; where the cursor is in
+  // them, and where the screen starts.
   struct Line {
-    std::vector<std::string> cells, styles;
+    RowCells cells;
+    bool on_screen;
   };
   std::vector<Line> lines;
   size_t cursor_line = 0;
   size_t cursor_offset = 0;
-  for (int row = 0; row < height_; ++row) {
-    const bool continues = reflow == Reflow::kRewrap && row > 0 && wrapped_[row - 1];
-    if (!continues) lines.emplace_back();
-    Line& line = lines.back();
-    if (row == row_) {
+  const size_t history = history_.size();
+  for (size_t row = 0; row < history + rows_.size(); ++row) {
+    const RowCells& cells = row < history ? history_[row] : rows_[row - history];
+    const RowCells* above = row == 0 ? nullptr : row - 1 < history ? &history_[row - 1] : &rows_[row - 1 - history];
+    const bool continues = reflow == Reflow::kRewrap && above != nullptr && above->wrapped;
+    if (!continues) lines.push_back({{}, row >= history});
+    RowCells& line = lines.back().cells;
+    if (row == history + static_cast<size_t>(row_)) {
       cursor_line = lines.size() - 1;
       cursor_offset = line.cells.size() + static_cast<size_t>(column_);
     }
-    line.cells.insert(line.cells.end(), cells_[row].begin(), cells_[row].end());
-    line.styles.insert(line.styles.end(), styles_[row].begin(), styles_[row].end());
+    line.cells.insert(line.cells.end(), cells.cells.begin(), cells.cells.end());
+    line.styles.insert(line.styles.end(), cells.styles.begin(), cells.styles.end());
   }
-  std::vector<std::vector<std::string>> cells, styles;
-  std::vector<bool> wrapped;
+  std::vector<RowCells> new_history, new_rows;
   int cursor_row = 0;
   int cursor_column = 0;
+  const size_t w = static_cast<size_t>(width);
   for (size_t i = 0; i < lines.size(); ++i) {
-    Line& line = lines[i];
+    const RowCells& line = lines[i].cells;
+    std::vector<RowCells>& into = lines[i].on_screen ? new_rows : new_history;
     // Blanks at a line's end are not text, unless the cursor stands past them.
     size_t length = line.cells.size();
     while (length > 0 && line.cells[length - 1] == " " && line.styles[length - 1].empty()) --length;
     if (i == cursor_line) length = std::max(length, std::min(cursor_offset, line.cells.size()));
-    if (reflow == Reflow::kCut) length = std::min(length, static_cast<size_t>(width));
-    const size_t rows = std::max<size_t>(1, (length + width - 1) / width);
+    if (reflow == Reflow::kCut) length = std::min(length, w);
+    const size_t rows = std::max<size_t>(1, (length + w - 1) / w);
     for (size_t r = 0; r < rows; ++r) {
-      cells.emplace_back(width, " ");
-      styles.emplace_back(width);
-      wrapped.push_back(r + 1 < rows);
-      for (size_t c = 0; c < static_cast<size_t>(width) && r * width + c < length; ++c) {
-        cells.back()[c] = line.cells[r * width + c];
-        styles.back()[c] = line.styles[r * width + c];
+      RowCells row{std::vector<std::string>(w, " "), std::vector<std::string>(w), r + 1 < rows};
+      for (size_t c = 0; c < w && r * w + c < length; ++c) {
+        row.cells[c] = line.cells[r * w + c];
+        row.styles[c] = line.styles[r * w + c];
       }
+      into.push_back(std::move(row));
     }
     if (i == cursor_line) {
-      const size_t offset = reflow == Reflow::kCut ? std::min<size_t>(cursor_offset, width - 1) : cursor_offset;
-      const size_t r = std::min(rows - 1, offset / width);
-      cursor_row = static_cast<int>(cells.size() - rows + r);
-      cursor_column = static_cast<int>(offset - r * width);
+      const size_t offset = reflow == Reflow::kCut ? std::min(cursor_offset, w - 1) : cursor_offset;
+      const size_t r = std::min(rows - 1, offset / w);
+      cursor_row = static_cast<int>(new_rows.size() - rows + r);
+      cursor_column = static_cast<int>(offset - r * w);
     }
   }
-  // Shorter: the rows below the cursor go first, then rows at the top.
-  while (static_cast<int>(cells.size()) > height && static_cast<int>(cells.size()) - 1 > cursor_row) {
-    cells.pop_back();
-    styles.pop_back();
-    wrapped.pop_back();
-  }
-  while (static_cast<int>(cells.size()) > height) {
-    cells.erase(cells.begin());
-    styles.erase(styles.begin());
-    wrapped.erase(wrapped.begin());
-    --cursor_row;
-    ++scrolled_;
-  }
-  while (static_cast<int>(cells.size()) < height) {
-    cells.emplace_back(width, " ");
-    styles.emplace_back(width);
-    wrapped.push_back(false);
-  }
   width_ = width;
-  height_ = height;
-  cells_ = std::move(cells);
-  styles_ = std::move(styles);
-  wrapped_ = std::move(wrapped);
+  history_ = std::move(new_history);
+  rows_ = std::move(new_rows);
   row_ = cursor_row;
   column_ = std::min(cursor_column, width);
+  // More rows than the screen has: blank ones below the cursor go, then rows
+  // at the top, as long as the cursor stays, then the rest below it.
+  auto blank = [](const RowCells& row) {
+    return std::all_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return c == " "; });
+  };
+  while (static_cast<int>(rows_.size()) > height_ && static_cast<int>(rows_.size()) - 1 > row_ && blank(rows_.back())) {
+    rows_.pop_back();
+  }
+  while (static_cast<int>(rows_.size()) > height_ && row_ > 0) {
+    history_.push_back(std::move(rows_.front()));
+    rows_.erase(rows_.begin());
+    --row_;
+  }
+  rows_.resize(std::min(rows_.size(), static_cast<size_t>(height_)));
+  while (static_cast<int>(rows_.size()) < height_) rows_.push_back(BlankRow());
 }
 
-std::string ScreenModel::Row(int row) const {
+void ScreenModel::FitHeight(int height, Habits habits) {
+  auto blank = [](const RowCells& row) {
+    return std::all_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return c == " "; });
+  };
+  auto drop_below = [&](bool only_blank) {
+    while (static_cast<int>(rows_.size()) > height && static_cast<int>(rows_.size()) - 1 > row_ &&
+           (!only_blank || blank(rows_.back()))) {
+      rows_.pop_back();
+    }
+  };
+  auto push_top = [&] {
+    while (static_cast<int>(rows_.size()) > height && row_ > 0) {
+      history_.push_back(std::move(rows_.front()));
+      rows_.erase(rows_.begin());
+      --row_;
+    }
+  };
+  if (height < height_) {
+    if (habits.drops_below_cursor) {
+      drop_below(false);
+    } else {
+      drop_below(true);
+    }
+    push_top();
+    drop_below(false);
+  } else if (height > height_ && habits.pulls_back) {
+    while (static_cast<int>(rows_.size()) < height && !history_.empty()) {
+      rows_.insert(rows_.begin(), std::move(history_.back()));
+      history_.pop_back();
+      ++row_;
+    }
+  }
+  height_ = height;
+  while (static_cast<int>(rows_.size()) < height_) rows_.push_back(BlankRow());
+}
+
+std::string ScreenModel::TextOf(const RowCells& row) {
   std::string text;
-  for (const std::string& cell : cells_[row]) text += cell;
+  for (const std::string& cell : row.cells) text += cell;
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
+std::string ScreenModel::Row(int row) const { return TextOf(rows_[row]); }
+
 std::vector<std::string> ScreenModel::Rows() const {
   std::vector<std::string> rows;
-  for (int row = 0; row < height_; ++row) rows.push_back(Row(row));
+  for (const RowCells& row : rows_) rows.push_back(TextOf(row));
+  return rows;
+}
+
+std::vector<std::string> ScreenModel::AllRows() const {
+  std::vector<std::string> rows;
+  for (const RowCells& row : history_) rows.push_back(TextOf(row));
+  for (const RowCells& row : rows_) rows.push_back(TextOf(row));
   return rows;
 }
 

@@ -75,7 +75,7 @@ void LoopCore::InputFailed(std::string error) { input_error_ = std::move(error);
 void LoopCore::Resize(Size size) {
   size_ = size;
   // Even a size that comes back to the one drawn for may have moved the frame.
-  renderer_.MarkResized();
+  renderer_.MarkResized(size);
   queue_.push_back(WindowSizeMsg{size.width, size.height});
 }
 
@@ -229,7 +229,8 @@ void LoopCore::Print(std::string_view text) {
   DrawWaitingFrame();
   Leave();
   // A notice stopped halfway through a line still leaves the shell a fresh row.
-  Emit(text, "\r\n");
+  // It wraps as the shell's text does, unlike a frame.
+  Emit(std::string(kAutowrapOn) + std::string(text) + std::string(kAutowrapOff), "\r\n");
   if (!text.empty() && text.back() != '\n') renderer_.MarkMidLine();
 }
 

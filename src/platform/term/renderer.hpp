@@ -1,20 +1,31 @@
 #pragma once
 // In-place drawing of frames in the terminal's normal screen area.
 //
-// The renderer only computes bytes; the caller writes them. After every draw
-// the cursor rests on the frame's last row (at its start or after its text),
-// so that a terminal which keeps the cursor's row when it gets shorter keeps
-// the whole frame. The next frame moves from there to each line that changed,
-// rewrites only those, erases only where the old line was wider and clears
-// what the new frame no longer covers. Every line is written so that it starts
-// and ends with the default attributes, so skipping an unchanged line never
-// leaves a colour on. After a resize the whole frame is drawn again over the
-// rows the old one now takes.
+// Where the frame stands. A frame takes one row per line: every line is cut
+// at the terminal's width and autowrap is off while a run owns the terminal
+// (kTakeTerminal), so no line wraps, whatever width a terminal gives a
+// character. Between draws the cursor rests at the first column of the
+// frame's first row. Both kinds of terminal leave it there at a resize: one
+// that rewraps lines keeps a line's start at a line's start, one that cuts
+// them keeps the row, and a height change drops or keeps rows below the
+// cursor or pulls rows back above it, but never moves the frame's top
+// behind the cursor. So every draw starts from the top and ends there:
+//   - afresh: at the cursor, each row erased as it is written;
+//   - in place: down to each line that changed, rewritten, erased only
+//     where the old one was wider, and the rows a shorter frame leaves
+//     cleared;
+//   - after a resize: the whole frame again from the top, everything below
+//     it erased, as the old frame may take any number of rows by now.
+// Below the frame is where the cursor goes when the run ends, something is
+// written below it, or a signal ends the process (Parking).
+//
+// The renderer only computes bytes; the caller writes them.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "term/frame_lines.hpp"
 #include "term/tty.hpp"
 
 namespace term {
@@ -31,10 +42,10 @@ class Renderer {
   // CR-NL): a line feed alone then starts the next row.
   void SetLineFeedReturns(bool returns) { line_feed_returns_ = returns; }
 
-  // The terminal was resized, perhaps more than once and back to the size
-  // drawn for: the next Render draws the whole frame again even when it is
-  // equal.
-  void MarkResized() { resized_ = true; }
+  // The terminal was resized to `size`, perhaps more than once and back to
+  // the size drawn for: the next Render draws the whole frame again even when
+  // it is equal.
+  void MarkResized(Size size);
 
   // The bytes that leave the cursor at the first column of the line below the
   // frame. The frame then stays where it is: a later frame that differs from
@@ -53,7 +64,7 @@ class Renderer {
   // drew nothing.
   std::string ParkingWhileDrawing() const;
 
-  // Whether a frame is in place: the cursor is at its end.
+  // Whether a frame is in place: the cursor rests at its top.
   bool InPlace() const { return in_place_; }
 
   // The bytes that take the cursor from below the frame in place (where
@@ -72,50 +83,36 @@ class Renderer {
   void Forget();
 
  private:
-  // The row Parking() takes the cursor to: below the frame's text.
-  size_t ParkingRow() const;
+  // The three ways of drawing `lines`, from the cursor (afresh) or from the
+  // frame's top (the others); each ends at the top.
+  void DrawAfresh(std::string& out, const std::vector<std::string>& lines, const std::vector<int>& columns);
+  void Change(std::string& out, const std::vector<std::string>& lines, const std::vector<int>& columns);
+  void Repaint(std::string& out, const std::vector<std::string>& lines, const std::vector<int>& columns, Size size);
 
+  // From the frame's row `row` to the top; `at_start`: the cursor is at that
+  // row's start already. The top of a frame of `rows` rows is saved there
+  // with ESC 7 for Change's way back, which holds while the frame's rows stay
+  // where they are.
+  void BackToTop(std::string& out, size_t row, bool at_start, size_t rows);
   // Appends a move to the start of the next row, which exists.
   void NextRow(std::string& out) const;
 
-  // The whole of `lines` over the frame in place, after a resize.
-  void Repaint(std::string& out, const std::vector<std::string>& lines, Size size);
+  // Rows the frame in place takes from its top to the row below its text,
+  // at the newest size: after a resize not yet drawn for, as many as a
+  // terminal that rewraps may have made of it.
+  size_t RowsToBelow() const;
 
-  // Rows the frame in place takes at `width` on a terminal that rewraps, and
-  // the rows of it above the cursor's.
-  size_t RowsAboveCursor(int width) const;
-  size_t RowsOf(size_t line, int width) const;  // of the line shown at `line`
-
-  // The frame last drawn; while in place, the cursor rests on its last row,
-  // at the row's start or after its text (`at_line_start_`). While a Render
-  // moves, `cursor_row_` is the row of the frame the cursor is on.
-  std::vector<std::string> shown_;
-  std::vector<int> shown_columns_;  // the display columns of each
-  size_t cursor_row_ = 0;
-  bool at_line_start_ = false;
-  bool cursor_saved_ = false;  // at the last row's start, by ESC 7
-  Size shown_size_;            // the terminal size it was drawn for
-  size_t drawing_rows_ = 0;    // rows the last Render's bytes may reach, from the first they touch
+  std::vector<std::string> shown_;  // the frame last drawn
+  std::vector<int> shown_columns_;  // the display columns of each line
+  Size shown_size_;                 // the terminal size it was drawn for
+  Size newest_size_;                // the size a resize reported since
+  size_t drawing_rows_ = 0;         // rows the last Render's bytes may reach
   bool in_place_ = false;
+  bool top_saved_ = false;  // ESC 8 takes the cursor to the top
   bool drawn_ = false;
   bool mid_line_ = false;
   bool resized_ = false;
   bool line_feed_returns_ = false;
 };
-
-// Splits `frame` at "\n" into the lines as drawn: each cut to `size.width`
-// display columns (escape sequences take none and are all kept), and only the
-// last `size.height` lines when there are more. A zero size limits nothing.
-// Each line starts with the attributes that the lines above it left on (SGR
-// sequences since the last reset) and ends with a reset when any is on at its
-// end, so that it can be drawn alone.
-std::vector<std::string> FrameLines(std::string_view frame, Size size);
-
-// `line` cut to `width` display columns.
-std::string CutToWidth(std::string_view line, int width);
-
-// The display columns `line` takes on the terminal; its escape sequences
-// (colours) take none.
-int LineWidth(std::string_view line);
 
 }  // namespace term

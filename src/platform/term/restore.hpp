@@ -33,7 +33,8 @@ bool RestoreRoomFor(size_t steps);
 // Each records a change about to be made, for which there must be room.
 // The terminal mode on `fd` goes from `before` to `after`.
 void PushModeStep(int fd, const termios& before, const termios& after);
-// The cursor on `fd` is hidden.
+// The terminal on `fd` is taken: the cursor hidden, autowrap off
+// (kTakeTerminal).
 void PushCursorStep(int fd);
 // `owner` draws its frame in place on `fd`, publishing after every write the
 // bytes that take the cursor below it (SetParking) for the signal road.

@@ -24,8 +24,14 @@ sys::Result<Size> TerminalSize(int fd);
 // printed "\n" still starts its line at the first column.
 termios RawMode(termios mode);
 
-inline constexpr std::string_view kHideCursor = "\x1b[?25l";
-inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+// What a run changes on the terminal's screen while it owns it, and back:
+// autowrap off, so that no frame line ever takes a second row, and the cursor
+// hidden.
+inline constexpr std::string_view kTakeTerminal = "\x1b[?7l\x1b[?25l";
+inline constexpr std::string_view kGiveTerminal = "\x1b[?7h\x1b[?25h";
+// Autowrap alone, on for what is written below a running frame.
+inline constexpr std::string_view kAutowrapOn = "\x1b[?7h";
+inline constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 // Every attribute (colours, bold, ...) back to the terminal's default.
 inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 

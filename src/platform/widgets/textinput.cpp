@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "term/key.hpp"
-#include "term/renderer.hpp"
+#include "unicode/line_width.hpp"
 #include "unicode/width.hpp"
 #include "widgets/clipboard.hpp"
 
@@ -129,7 +129,7 @@ term::Cmd TextInput::Apply(const term::Msg& msg) {
   if (focused_) {
     if (last_shown_.prompt != prompt) {
       last_shown_.prompt = prompt;
-      last_shown_.prompt_columns = term::LineWidth(prompt);
+      last_shown_.prompt_columns = unicode::LineWidth(prompt);
     }
     last_shown_.part = Shown();
     last_shown_.width = width;
@@ -141,7 +141,7 @@ term::Cmd TextInput::Apply(const term::Msg& msg) {
 std::pair<std::size_t, std::size_t> TextInput::Shown() const {
   if (width <= 0) return {0, text_.Size()};
   // A painted prompt's sequences take no columns.
-  const int prompt_columns = prompt == last_shown_.prompt ? last_shown_.prompt_columns : term::LineWidth(prompt);
+  const int prompt_columns = prompt == last_shown_.prompt ? last_shown_.prompt_columns : unicode::LineWidth(prompt);
   return window_.Shown(text_, width - prompt_columns, focused_);
 }
 

@@ -43,10 +43,11 @@ class Terminal {
     return rows;
   }
 
-  // The terminal resized as `reflow` says; the renderer is told.
-  void Resize(Size size, testing_support::ScreenModel::Reflow reflow) {
-    screen_.Resize(size.width, size.height, reflow);
-    renderer_.MarkResized();
+  // The terminal resized with the habits of a kind of terminal; the renderer
+  // is told.
+  void Resize(Size size, testing_support::ScreenModel::Habits habits) {
+    screen_.Resize(size.width, size.height, habits);
+    renderer_.MarkResized(size);
   }
 
   Renderer& renderer() { return renderer_; }
@@ -58,43 +59,60 @@ class Terminal {
   testing_support::ScreenModel screen_;
 };
 
-TEST(Renderer, DrawsTheFirstFrameWhereTheCursorIs) {
+// Between draws the cursor rests at the first column of the frame's top row,
+// saved there with ESC 7 for the way back.
+TEST(Renderer, DrawsTheFirstFrameWhereTheCursorIsAndRestsAtItsTop) {
   Terminal t;
-  EXPECT_EQ(t.Draw("one\ntwo"), "\r\x1b[Kone\r\n\x1b[Ktwo");
+  EXPECT_EQ(t.Draw("one\ntwo"), "\r\x1b[Kone\r\n\x1b[Ktwo\x1b[A\r\x1b\x37");
   EXPECT_THAT(t.Shown(), ElementsAre("one", "two"));
+  EXPECT_EQ(t.screen().cursor_row(), 0);
+  EXPECT_EQ(t.screen().cursor_column(), 0);
+  // A frame of one line has no way back to save.
+  Terminal one;
+  EXPECT_EQ(one.Draw("one"), "\r\x1b[Kone\r");
 }
 
-TEST(Renderer, RewritesOnlyTheChangedLine) {
+TEST(Renderer, RewritesOnlyTheChangedLines) {
   Terminal t;
   t.Draw("title\n[ ] a\n[x] b\n\nhelp");
-  // The cursor rests on "help": up three rows to "[ ] a", rewrite it, a line
-  // feed to "[x] b", rewrite it. Neither is narrower than before, so nothing
-  // is erased, and two line feeds take the cursor back to the last row.
-  EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhelp"), "\x1b[3A\r[x] a\r\n[ ] b\r\n\n");
+  // Down from the top to "[ ] a", rewritten, a line feed to "[x] b",
+  // rewritten. Neither is narrower than before, so nothing is erased, and the
+  // saved top is restored.
+  EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhelp"), "\n[x] a\r\n[ ] b\x1b\x38");
   EXPECT_THAT(t.Shown(), ElementsAre("title", "[x] a", "[ ] b", "", "help"));
-  // The last line is where the cursor is already, at its start.
-  EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhelp!"), "help!");
+  EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhelp!"), "\x1b[4Bhelp!\x1b\x38");
   EXPECT_THAT(t.Shown(), ElementsAre("title", "[x] a", "[ ] b", "", "help!"));
   // A line that got narrower is erased past its new end.
-  EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhe"), "\r\x1b[Khe");
+  EXPECT_EQ(t.Draw("title\n[x] a\n[ ] b\n\nhe"), "\x1b[4B\x1b[Khe\x1b\x38");
   EXPECT_THAT(t.Shown(), ElementsAre("title", "[x] a", "[ ] b", "", "he"));
+  EXPECT_EQ(t.screen().cursor_row(), 0);
+  EXPECT_EQ(t.screen().cursor_column(), 0);
 }
 
 TEST(Renderer, ClearsWhatAShorterFrameNoLongerCovers) {
   Terminal t;
   t.Draw("a\nb\nc\nd");
-  // The cursor goes back up from the first row cleared to the last line.
-  EXPECT_EQ(t.Draw("a\nB"), "\x1b[2A\rB\r\n\x1b[J\x1b[1A");
+  EXPECT_EQ(t.Draw("a\nB"), "\nB\r\n\x1b[J\x1b\x38");
   EXPECT_THAT(t.Shown(), ElementsAre("a", "B"));
-  EXPECT_EQ(t.Leave(), "\r\n");
+  EXPECT_EQ(t.Leave(), "\n\n");
   EXPECT_EQ(t.screen().cursor_row(), 2);
 }
 
 TEST(Renderer, GrowsATallerFrameDownwards) {
   Terminal t;
   t.Draw("a\nb");
-  EXPECT_EQ(t.Draw("a\nb\nc\nd"), "\r\n\x1b[Kc\r\n\x1b[Kd");
+  // New rows are made by line feeds, which scroll at the screen's bottom, so
+  // the way back is counted rather than restored.
+  EXPECT_EQ(t.Draw("a\nb\nc\nd"), "\n\n\x1b[Kc\r\n\x1b[Kd\x1b[3A\r\x1b\x37");
   EXPECT_THAT(t.Shown(), ElementsAre("a", "b", "c", "d"));
+  Terminal bottom(Size{20, 3});
+  bottom.Apply("$ vrek\n");
+  bottom.Draw("a\nb");
+  bottom.Draw("a\nb\nc");
+  EXPECT_THAT(bottom.Shown(), ElementsAre("a", "b", "c"));
+  EXPECT_EQ(bottom.screen().cursor_row(), 0);
+  bottom.Draw("A\nb\nc");
+  EXPECT_THAT(bottom.Shown(), ElementsAre("A", "b", "c"));
 }
 
 TEST(Renderer, DrawsNeitherAnEqualNorAnEmptyFrame) {
@@ -104,47 +122,46 @@ TEST(Renderer, DrawsNeitherAnEqualNorAnEmptyFrame) {
   EXPECT_EQ(t.Draw(""), "");
   // The empty frame left the earlier one in place.
   EXPECT_EQ(t.Draw("same\n"), "");
-  EXPECT_EQ(t.Draw("diff\n"), "\x1b[1Adiff\r\n");
+  EXPECT_EQ(t.Draw("diff\n"), "diff\x1b\x38");
   EXPECT_THAT(t.Shown(), ElementsAre("diff"));
-  EXPECT_EQ(t.Leave(), "\r");
+  EXPECT_EQ(t.Leave(), "\n");
   EXPECT_EQ(t.screen().cursor_row(), 1);
 }
 
 TEST(Renderer, LeavesTheCursorBelowTheFrame) {
   Terminal t;
   t.Draw("a\nb");
-  EXPECT_EQ(t.renderer().Parking(), "\r\n");
-  EXPECT_EQ(t.Leave(), "\r\n");
+  EXPECT_EQ(t.renderer().Parking(), "\n\n");
+  EXPECT_EQ(t.Leave(), "\n\n");
   EXPECT_EQ(t.Leave(), "");  // once only
   EXPECT_EQ(t.renderer().Parking(), "");
   EXPECT_EQ(t.screen().cursor_row(), 2);
   EXPECT_EQ(t.screen().cursor_column(), 0);
 
-  Terminal ends_with_newline;
-  ends_with_newline.Draw("a\nb\n");
-  EXPECT_EQ(ends_with_newline.Leave(), "\r");
-
-  // The same with a colour painted across that line break.
-  Terminal ends_with_reset;
-  ends_with_reset.Draw("a\n\x1b[38;5;241mb\n\x1b[0m");
-  EXPECT_EQ(ends_with_reset.Leave(), "\r");
-  EXPECT_EQ(ends_with_reset.screen().cursor_row(), 2);
+  // A frame ending in a line break has its last line, empty, as the line
+  // below its text, even with a colour painted across that line break.
+  for (std::string frame : {"a\nb\n", "a\n\x1b[38;5;241mb\n\x1b[0m"}) {
+    Terminal ends_with_newline;
+    ends_with_newline.Draw(frame);
+    EXPECT_EQ(ends_with_newline.Leave(), "\n\n");
+    EXPECT_EQ(ends_with_newline.screen().cursor_row(), 2);
+  }
+  // Taller frames go down by a cursor movement, which never scrolls.
+  Terminal tall;
+  tall.Draw("1\n2\n3\n4\n5");
+  EXPECT_EQ(tall.Leave(), "\x1b[4B\n");
+  EXPECT_EQ(tall.screen().cursor_row(), 5);
 }
 
-TEST(Renderer, RestsTheCursorOnTheLastRowAfterEveryChange) {
+TEST(Renderer, MovesWithinTheFrameAndBackToItsTop) {
   Terminal t;
   const std::string list = "title\n\n[x] a\n[ ] b\n[ ] c\n[ ] d\n[ ] e\n\nhelp";
   t.Draw(list);
-  // The cursor is saved at the last row's start and restored there.
-  EXPECT_EQ(t.Draw("title\n\n[ ] a\n[x] b\n[ ] c\n[ ] d\n[ ] e\n\nhelp"), "\r\x1b\x37\x1b[6A[ ] a\r\n[x] b\x1b\x38");
-  EXPECT_EQ(t.screen().cursor_row(), 8);
+  EXPECT_EQ(t.Draw("title\n\n[ ] a\n[x] b\n[ ] c\n[ ] d\n[ ] e\n\nhelp"), "\n\n[ ] a\r\n[x] b\x1b\x38");
+  EXPECT_EQ(t.screen().cursor_row(), 0);
   EXPECT_EQ(t.screen().cursor_column(), 0);
-  // Saved once for as long as the rows stay where they are.
-  EXPECT_EQ(t.Draw("title\n\n[ ] a\n[ ] b\n[x] c\n[ ] d\n[ ] e\n\nhelp"), "\x1b[5A[ ] b\r\n[x] c\x1b\x38");
-  EXPECT_EQ(t.screen().cursor_row(), 8);
-  EXPECT_EQ(t.screen().cursor_column(), 0);
-  EXPECT_EQ(t.renderer().Parking(), "\r\n");
-  EXPECT_EQ(t.Leave(), "\r\n");
+  EXPECT_EQ(t.Draw("title\n\n[ ] a\n[ ] b\n[x] c\n[ ] d\n[ ] e\n\nhelp"), "\x1b[3B[ ] b\r\n[x] c\x1b\x38");
+  EXPECT_EQ(t.Leave(), "\x1b[8B\n");
   EXPECT_EQ(t.screen().cursor_row(), 9);
   EXPECT_EQ(t.screen().cursor_column(), 0);
   // What is written now lands below the frame, which stays whole.
@@ -157,13 +174,13 @@ TEST(Renderer, AfterLeavingDrawsAChangedFrameAfreshBelow) {
   t.Draw("a\n");
   t.Leave();
   EXPECT_EQ(t.Draw("a\n"), "");  // still the frame last drawn
-  EXPECT_EQ(t.Draw("b\n"), "\r\x1b[Kb\r\n\x1b[K");
+  EXPECT_EQ(t.Draw("b\n"), "\r\x1b[Kb\r\n\x1b[K\x1b[A\x1b\x37");
   EXPECT_THAT(t.Shown(), ElementsAre("a", "b"));
 
   t.Leave();
   t.Apply("note");
   t.renderer().MarkMidLine();  // something without a line break was printed
-  EXPECT_EQ(t.Draw("c"), "\r\n\x1b[Kc");
+  EXPECT_EQ(t.Draw("c"), "\r\n\x1b[Kc\r");
   EXPECT_THAT(t.Shown(), ElementsAre("a", "b", "note", "c"));
 }
 
@@ -172,40 +189,15 @@ TEST(Renderer, ForgetDrawsEvenAnEqualFrameAfresh) {
   t.Draw("a");
   t.renderer().Forget();
   EXPECT_EQ(t.renderer().Parking(), "");
-  EXPECT_EQ(t.Draw("a"), "\r\x1b[Ka");
+  EXPECT_EQ(t.Draw("a"), "\r\x1b[Ka\r");
   EXPECT_THAT(t.Shown(), ElementsAre("a"));
 }
 
-TEST(Renderer, CutsLinesAtTheTerminalWidth) {
-  struct Case {
-    std::string line;
-    int width;
-    std::string cut;
-  };
-  const std::vector<Case> cases = {
-      {"abcdef", 4, "abcd"},
-      {"abcd", 4, "abcd"},
-      {"abc", 0, "abc"},
-      // Escape sequences take no columns and are kept, so a colour still ends.
-      {"\x1b[35mabcdef\x1b[0m", 3, "\x1b[35mabc\x1b[0m"},
-      // Wide characters take two columns and are never split.
-      {"a\xe4\xb8\xad\xe4\xb8\xad", 4, "a\xe4\xb8\xad"},
-      {"\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9"},
-      // Combining marks stay with their letter.
-      {"e\xcc\x81x", 1, "e\xcc\x81"},
-      // A line is cut between clusters only, each as wide as the width model
-      // says: an emoji asked for by U+FE0F, a flag, a joined sequence.
-      {"ab\u2764\ufe0f", 3, "ab"},
-      {"ab\u2764\ufe0f", 4, "ab\u2764\ufe0f"},
-      {"ab\U0001F1EB\U0001F1F7", 3, "ab"},
-      {"ab\U0001F1EB\U0001F1F7x", 4, "ab\U0001F1EB\U0001F1F7"},
-      // A family takes the six columns that most terminals draw it in.
-      {"\U0001F468\u200d\U0001F469\u200d\U0001F467x", 6, "\U0001F468\u200d\U0001F469\u200d\U0001F467"},
-      {"\U0001F468\u200d\U0001F469\u200d\U0001F467", 5, ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(term::CutToWidth(c.line, c.width), c.cut) << testing::PrintToString(c.line);
-  }
+// Where a frame line is cut, its last column says so.
+TEST(Renderer, MarksACutLineInItsLastColumn) {
+  Terminal t(Size{15, 5});
+  t.Draw("menu exits in 57 seconds\nfits");
+  EXPECT_THAT(t.Shown(), ElementsAre("menu exits in \u2026", "fits"));
 }
 
 TEST(Renderer, ErasesOnlyWhereTheOldLineWasWiderInColumns) {
@@ -289,80 +281,48 @@ TEST(Renderer, EveryRoadLeavesTheScreenShowingTheFrame) {
 TEST(Renderer, KeepsTheLastRowsOfAFrameTallerThanTheTerminal) {
   EXPECT_EQ(term::FrameLines("1\n2\n3\n4", Size{80, 2}), (std::vector<std::string>{"3", "4"}));
   Terminal t(Size{80, 2});
-  EXPECT_EQ(t.Draw("1\n2\n3\n4"), "\r\x1b[K3\r\n\x1b[K4");
+  EXPECT_EQ(t.Draw("1\n2\n3\n4"), "\r\x1b[K3\r\n\x1b[K4\x1b[A\r\x1b\x37");
   EXPECT_THAT(t.Shown(), ElementsAre("3", "4"));
 }
 
 TEST(Renderer, RedrawsTheWholeFrameFromItsTopAfterAResize) {
-  // Up as far as the screen reaches, each row erased as it is drawn, and the
-  // erase to the screen's end only from the second row on.
+  // From the top, each row erased as it is drawn, and the erase to the
+  // screen's end only from the second row on: however many rows the old
+  // frame took by now, none of it is left below.
   Renderer r;
   r.Render("1\n2\n3\n4", kSize);
-  EXPECT_EQ(r.Render("1\n2\n3\n5", Size{80, 3}), "\x1b[2A\r\x1b[K2\r\n\x1b[K3\r\n\x1b[J5");
-  // At 20 columns the long line takes two rows: four rows to go up by three.
-  Renderer wrapped;
-  wrapped.Render("short\n" + std::string(30, 'x') + "\nend", Size{40, 24});
-  EXPECT_EQ(wrapped.Render("short\n" + std::string(30, 'y') + "\nend", Size{20, 24}),
-            "\x1b[3A\r\x1b[Kshort\r\n\x1b[K" + std::string(20, 'y') + "\r\n\x1b[Jend");
+  EXPECT_EQ(r.Render("1\n2\n3\n5", Size{80, 3}), "\r\x1b[K2\r\n\x1b[K3\r\n\x1b[J5\x1b[2A\r\x1b\x37");
   // Every line still fits, and the frame is the same: drawn all the same.
   Terminal fits(Size{40, 24});
   fits.Draw("ab\ncd");
-  EXPECT_EQ(fits.Draw("ab\ncd", Size{10, 24}), "\x1b[1A\r\x1b[Kab\r\n\x1b[Jcd");
+  EXPECT_EQ(fits.Draw("ab\ncd", Size{10, 24}), "\r\x1b[Kab\r\n\x1b[Jcd\x1b[A\r\x1b\x37");
   EXPECT_THAT(fits.Shown(), ElementsAre("ab", "cd"));
   // A size that came back to the one drawn for, after a resize the renderer
   // was told of, is drawn again too.
-  fits.renderer().MarkResized();
+  fits.renderer().MarkResized(Size{10, 24});
   EXPECT_NE(fits.Draw("ab\ncd"), "");
   EXPECT_THAT(fits.Shown(), ElementsAre("ab", "cd"));
+  // A frame of one line erases what is below it after its text, unless its
+  // text reaches the last column, where the erase would take a character.
+  Renderer one;
+  one.Render("12345\n2", Size{10, 5});
+  EXPECT_EQ(one.Render("1234", Size{5, 1}), "\r\x1b[K1234\x1b[J\r");
+  EXPECT_EQ(one.Render("12345", Size{5, 2}), "\r\x1b[K12345\r");
 }
 
-// The form's shape: a long input in the middle, the frame at the bottom of a
-// shell's output. After any sequence of resizes the screen holds the current
-// frame once, whole, with the cursor on its last row and nothing below it;
-// and what is written after leaving lands below it.
-TEST(Renderer, AFrameAtTheBottomSurvivesResizesInEveryTerminal) {
-  using Reflow = testing_support::ScreenModel::Reflow;
-  auto frame = [](int width) {
-    return "add a host\n\n> name\n> " + std::string(70, 'h') + "\n> secret\n\n[ Submit ]\n\nwidth " +
-           std::to_string(width);
-  };
-  struct Case {
-    const char* name;
-    Reflow reflow;
-    std::vector<Size> sizes;
-  };
-  const Case cases[] = {
-      {"shrink and grow, rewrapped", Reflow::kRewrap, {{60, 20}, {80, 24}}},
-      {"shrink and grow, cut", Reflow::kCut, {{60, 20}, {80, 24}}},
-      {"narrow twice, rewrapped", Reflow::kRewrap, {{50, 24}, {30, 24}, {80, 24}}},
-      {"shorter than the frame", Reflow::kRewrap, {{80, 6}, {80, 24}}},
-      {"wider and back", Reflow::kCut, {{96, 24}, {80, 24}, {96, 24}, {80, 24}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Terminal t(kSize);
-    for (int i = 1; i <= 40; ++i) t.Apply(std::to_string(i) + "\r\n");
-    t.Draw(frame(80));
-    const testing_support::ScreenModel& screen = t.screen();
-    for (Size size : c.sizes) {
-      SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
-      t.Resize(size, c.reflow);
-      t.Draw(frame(size.width), size);
-      const std::vector<std::string> lines = term::FrameLines(frame(size.width), size);
-      const int last = screen.cursor_row();
-      ASSERT_GE(last + 1, static_cast<int>(lines.size()));
-      for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(screen.Row(last + 1 - static_cast<int>(lines.size()) + static_cast<int>(i)), lines[i]);
-      }
-      for (int row = last + 1; row < size.height; ++row) EXPECT_EQ(screen.Row(row), "") << row;
-      int titles = 0;
-      for (const std::string& row : screen.Rows()) titles += row.starts_with("add a host") ? 1 : 0;
-      EXPECT_LE(titles, 1);
-    }
+// Until the frame is drawn again for a new width, a terminal that rewraps
+// may have made more rows of it: leaving goes below all it may take, so
+// nothing is written over it.
+TEST(Renderer, ParkingAfterAResizeGoesBelowTheRowsARewrapMayHaveMade) {
+  for (const testing_support::ScreenModel::Habits habits :
+       {testing_support::ScreenModel::kKitty, testing_support::ScreenModel::kXterm}) {
+    Terminal t(Size{40, 24});
+    t.Draw("title\n" + std::string(30, 'x') + "\nend");
+    t.Resize(Size{20, 24}, habits);
     t.Leave();
-    t.Apply("$ ");
-    EXPECT_EQ(screen.Row(screen.cursor_row()), "$");
-    EXPECT_EQ(screen.Row(screen.cursor_row() - 1).substr(0, 6), "width ");
+    const int row = t.screen().cursor_row();
+    EXPECT_EQ(t.screen().Row(row - 1), habits.reflow == testing_support::ScreenModel::Reflow::kCut ? "" : "end");
+    for (int below = row; below < 24; ++below) EXPECT_EQ(t.screen().Row(below), "");
   }
 }
 
@@ -424,7 +384,7 @@ TEST(Renderer, ParkingWhileDrawingHoldsWhereverTheWriteStops) {
   };
   for (const auto& [frame, frame_size] : frames) {
     SCOPED_TRACE(frame);
-    if (frame_size.width != size.width) t.Resize(frame_size, testing_support::ScreenModel::Reflow::kRewrap);
+    if (frame_size.width != size.width) t.Resize(frame_size, testing_support::ScreenModel::kKitty);
     const testing_support::ScreenModel before = t.screen();
     const std::string bytes = t.renderer().Render(frame, frame_size);
     const std::string parking = t.renderer().ParkingWhileDrawing();
