@@ -55,7 +55,7 @@ void ScreenModel::Apply(std::string_view bytes) {
     } else {
       const std::size_t length = unicode::ClusterLength(bytes, at);
       const std::string_view cluster = bytes.substr(at, length);
-      Print(cluster, unicode::ClusterWidth(cluster));
+      Print(cluster, widths_ ? widths_(cluster) : unicode::ClusterWidth(cluster));
       at += length;
     }
   }
@@ -85,7 +85,7 @@ void ScreenModel::Print(std::string_view cluster, int width) {
   if (end < width_ && line[end].empty()) line[end] = " ";
   line[column_] = std::string(cluster);
   rows_[row_].styles[column_] = attributes_;
-  if (width == 2) line[column_ + 1].clear();
+  for (int k = 1; k < width && column_ + k < width_; ++k) line[column_ + k].clear();
   column_ = autowrap_ ? end : std::min(end, width_ - 1);
 }
 

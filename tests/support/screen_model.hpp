@@ -26,6 +26,11 @@ class ScreenModel {
 
   void Apply(std::string_view bytes);
 
+  // How many columns the terminal draws a cluster in; null (the default):
+  // as the unicode module measures it.
+  using Widths = int (*)(std::string_view cluster);
+  void SetWidths(Widths widths) { widths_ = widths; }
+
   // Output processing sends each LF as CR LF.
   void SetLineFeedReturns(bool returns) { line_feed_returns_ = returns; }
 
@@ -96,6 +101,7 @@ class ScreenModel {
   std::vector<RowCells> rows_;
   std::vector<RowCells> history_;
   bool autowrap_ = true;
+  Widths widths_ = nullptr;
   std::string attributes_;
   bool line_feed_returns_ = false;
   int row_ = 0;
