@@ -1,8 +1,8 @@
 #pragma once
 // Where the cursor must go before the process gives the terminal up.
 //
-// The cursor rests on a frame's last row, and while a frame is being written
-// it may be anywhere in it. The loop publishes here, before every write, bytes
+// The cursor rests at a frame's top (see renderer.hpp), and while a frame is
+// being written it may be anywhere in it. The loop publishes here, before every write, bytes
 // that take it below whatever that write may put on the terminal
 // (Renderer::ParkingWhileDrawing), and after it the bytes that take it below
 // the frame (Renderer::Parking), so that a signal handler, which cannot ask
