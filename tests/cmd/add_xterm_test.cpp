@@ -14,20 +14,20 @@
 
 namespace {
 
+using testing_support::EmulatorOptions;
 using testing_support::Exists;
 using testing_support::PlainOutputBelowFrame;
 using testing_support::ReadFile;
 using testing_support::TempHome;
 using testing_support::VrekArgv;
 using testing_support::VrekEnv;
-using testing_support::XtermOptions;
 using testing_support::XtermSession;
 
 constexpr const char* kNext = "shell-after";
 
 // Forty lines first, so the form starts on the window's last rows and its
 // drawing scrolls the window.
-XtermOptions AtTheBottom() { return {.rows = 24, .cols = 80, .before = "seq 1 40", .after = "echo shell-after"}; }
+EmulatorOptions AtTheBottom() { return {.rows = 24, .cols = 80, .before = "seq 1 40", .after = "echo shell-after"}; }
 
 testing_support::Environment Env(const TempHome& home) { return VrekEnv(home.path(), {{"TERM", "xterm-256color"}}); }
 
@@ -71,7 +71,7 @@ TEST(AddXterm, TheFrameSurvivesAResizeAndCtrlCLeavesItOnce) {
   EXPECT_EQ(xterm.WaitExit(), 0);
   EXPECT_EQ(testing_support::Entries(home.HostsDir()), 0u);
   ASSERT_TRUE(xterm.WaitForText(kNext));
-  const testing_support::XtermScreen& screen = xterm.last();
+  const testing_support::EmulatorScreen& screen = xterm.last();
   // Every row of the frame, each once, in order, and the shell below.
   int row = -1;
   for (const std::string frame_row :
@@ -110,7 +110,7 @@ TEST_P(RenameDialogXterm, EndsWritingTheNewName) {
   EXPECT_EQ(ReadFile(home.HostsDir() + "/old"), "keep");
   EXPECT_TRUE(Exists(home.HostsDir() + "/new"));
   ASSERT_TRUE(xterm.WaitForText(kNext));
-  const testing_support::XtermScreen& screen = xterm.last();
+  const testing_support::EmulatorScreen& screen = xterm.last();
   EXPECT_EQ(screen.Count("duplicate config name"), 1) << screen.Text();
   EXPECT_LT(screen.Find("[ Submit ]"), screen.Find("rename your file please")) << screen.Text();
   EXPECT_TRUE(PlainOutputBelowFrame(screen, "rename your file please", kNext));

@@ -14,19 +14,19 @@
 
 namespace {
 
+using testing_support::EmulatorOptions;
+using testing_support::EmulatorScreen;
 using testing_support::PlainOutputBelowFrame;
 using testing_support::TempHome;
 using testing_support::VrekArgv;
 using testing_support::VrekEnv;
-using testing_support::XtermOptions;
-using testing_support::XtermScreen;
 using testing_support::XtermSession;
 
 constexpr const char* kNext = "shell-after";
 constexpr const char* kHelp = "q, esc: quit";
 constexpr const char* kViewerHelp = "q: Quit";
 
-XtermOptions AtTheBottom() { return {.rows = 24, .cols = 80, .before = "seq 1 40", .after = "echo shell-after"}; }
+EmulatorOptions AtTheBottom() { return {.rows = 24, .cols = 80, .before = "seq 1 40", .after = "echo shell-after"}; }
 
 // A home with three profiles, and the environment of a 256-colour terminal.
 struct Hosts {
@@ -42,7 +42,7 @@ struct Hosts {
 };
 
 // The row of the chooser's selection.
-int Selected(const XtermScreen& screen) { return screen.Find("[x] "); }
+int Selected(const EmulatorScreen& screen) { return screen.Find("[x] "); }
 
 // A key that ends a screen, as xdotool names it and as a test name.
 struct QuitKey {
@@ -65,10 +65,10 @@ TEST_P(ChooserQuitXterm, SaysFarewellAndGivesTheShellPlainRows) {
   const int first = Selected(xterm.last());
   ASSERT_GE(first, 0) << xterm.last().Text();
   xterm.Keys({"Down", "j"});
-  ASSERT_TRUE(xterm.WaitUntil([&](const XtermScreen& screen) { return Selected(screen) == first + 2; }))
+  ASSERT_TRUE(xterm.WaitUntil([&](const EmulatorScreen& screen) { return Selected(screen) == first + 2; }))
       << xterm.last().Text();
   xterm.Keys({"k", "Up"});
-  ASSERT_TRUE(xterm.WaitUntil([&](const XtermScreen& screen) { return Selected(screen) == first; }))
+  ASSERT_TRUE(xterm.WaitUntil([&](const EmulatorScreen& screen) { return Selected(screen) == first; }))
       << xterm.last().Text();
   xterm.Keys({GetParam().key});
   EXPECT_EQ(xterm.WaitExit(), 0);
@@ -88,7 +88,7 @@ TEST(ChooserXterm, TheListSurvivesAResizeAtTheBottom) {
   ASSERT_TRUE(xterm.Resize(20, 60)) << xterm.last().Text();
   ASSERT_TRUE(xterm.Resize(24, 80)) << xterm.last().Text();
   // The countdown redraws the list each second, so wait for one whole list.
-  EXPECT_TRUE(xterm.WaitUntil([](const XtermScreen& screen) {
+  EXPECT_TRUE(xterm.WaitUntil([](const EmulatorScreen& screen) {
     return screen.Count("[x] ") == 1 && screen.Count("[ ] ") == 2 && screen.Count(kHelp) == 1;
   })) << xterm.last().Text();
   xterm.Keys({"q"});
@@ -109,13 +109,14 @@ TEST_P(ViewerXterm, ScrollsThenLeavesThePlainShellBelow) {
   ASSERT_TRUE(xterm.WaitForText(kViewerHelp)) << xterm.last().Text();
   const std::string top = xterm.last().Text();
   xterm.Keys({"j"});
-  ASSERT_TRUE(xterm.WaitUntil([&](const XtermScreen& screen) { return screen.Text() != top; }))
+  ASSERT_TRUE(xterm.WaitUntil([&](const EmulatorScreen& screen) { return screen.Text() != top; }))
       << "the viewer scrolls\n"
       << top;
   xterm.Keys({"space", "k"});
   const std::string scrolled = xterm.last().Text();
-  ASSERT_TRUE(xterm.WaitUntil([&](const XtermScreen& screen) { return screen.Text() != scrolled; })) << "a page down\n"
-                                                                                                     << scrolled;
+  ASSERT_TRUE(xterm.WaitUntil([&](const EmulatorScreen& screen) { return screen.Text() != scrolled; }))
+      << "a page down\n"
+      << scrolled;
   xterm.Keys({GetParam().key});
   EXPECT_EQ(xterm.WaitExit(), 0);
   ASSERT_TRUE(xterm.WaitForText(kNext));

@@ -9,14 +9,14 @@
 
 namespace {
 
+using testing_support::EmulatorScreen;
 using testing_support::ParseXtermPrint;
-using testing_support::XtermScreen;
 using testing_support::XtermSession;
 
 TEST(XtermPrint, EachCellHasTheSgrThatLeadsIt) {
   // As xterm prints them: a width mark and a reset open each row, every cell
   // with attributes has its own SGR, and a row ends with a reset and CR LF.
-  const XtermScreen screen = ParseXtermPrint(
+  const EmulatorScreen screen = ParseXtermPrint(
       "\x1b#5\x1b[0mhi \x1b[0;1;31mr\x1b[0;1;31me\x1b[0m x\x1b[0m\r\n"
       "\x1b#5\x1b[0m\x1b[0;7mv \x1b[0;38:5:241mg\x1b[0m \xe4\xb8\xad!\x1b[0m\r\n"
       "\x1b#5\x1b[0m   \x1b[0m\r\n");
@@ -52,7 +52,7 @@ TEST(XtermRig, ReadsColoursAColourLeftOnAndAResize) {
        "\"$line\""},
       {{"PATH", "/usr/bin:/bin"}, {"TERM", "xterm"}}, {.rows = 24, .cols = 80, .before = "", .after = "echo next"});
   ASSERT_TRUE(xterm.WaitForText("grey")) << xterm.last().Text();
-  const XtermScreen screen = xterm.last();
+  const EmulatorScreen screen = xterm.last();
   EXPECT_EQ(screen.rows[0].text, "ok red");
   EXPECT_EQ(screen.rows[0].cells[0].sgr, "");
   EXPECT_EQ(screen.rows[0].cells[3].sgr, "1;31");

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/poll.hpp"
+
 namespace testing_support {
 
 std::vector<std::string> EnvironmentStrings(const Environment& env) {
@@ -127,6 +129,45 @@ int SignalWhenHeld(int signal, const std::function<void(const std::function<void
   int status = 0;
   ::waitpid(child, &status, 0);
   return status;
+}
+
+pid_t SpawnLogged(const std::vector<std::string>& argv, const Environment& env, const std::string& log, int keep_fd) {
+  std::vector<std::string> args = argv;
+  std::vector<std::string> vars = EnvironmentStrings(env);
+  std::vector<char*> c_args = CStrings(args);
+  std::vector<char*> c_vars = CStrings(vars);
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(null, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    if (keep_fd >= 0) ::fcntl(keep_fd, F_SETFD, 0);
+    ::execve(c_args[0], c_args.data(), c_vars.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+bool StillRunning(pid_t& pid) {
+  if (pid <= 0) return false;
+  if (::waitpid(pid, nullptr, WNOHANG) == 0) return true;
+  pid = -1;
+  return false;
+}
+
+void StopProcess(pid_t& pid) {
+  using namespace std::chrono_literals;
+  if (!StillRunning(pid)) return;
+  ::kill(pid, SIGTERM);
+  if (!PollUntil([&] { return !StillRunning(pid); }, 2s)) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
 }
 
 Environment VrekEnv(const std::string& home, const std::map<std::string, std::optional<std::string>>& changes) {

@@ -1,5 +1,8 @@
 #pragma once
-// Runs a program to its end with pipes for its three standard streams.
+// Runs a program to its end with pipes for its three standard streams, or in
+// the background for as long as a test needs it.
+
+#include <sys/types.h>
 
 #include <functional>
 #include <map>
@@ -46,6 +49,16 @@ Environment VrekEnv(const std::string& home, const std::map<std::string, std::op
 // `hold` it is given, which then waits for that signal. The child's wait
 // status; a child that returns from `body` instead ends with status 3.
 int SignalWhenHeld(int signal, const std::function<void(const std::function<void()>& hold)>& body);
+
+// Starts argv[0] (a path) in the background with exactly `env`, in a session
+// of its own, standard input from /dev/null and both outputs to the file
+// `log`. `keep_fd` stays open in the child under its own number.
+pid_t SpawnLogged(const std::vector<std::string>& argv, const Environment& env, const std::string& log,
+                  int keep_fd = -1);
+// Whether `pid` still runs; reaps it, and forgets it (-1), once it has ended.
+bool StillRunning(pid_t& pid);
+// Ends `pid`: SIGTERM, a bounded wait, then SIGKILL.
+void StopProcess(pid_t& pid);
 
 // Runs the built vrek with `args` (after the program name).
 ProcessResult RunVrek(const std::vector<std::string>& args, const Environment& env, const std::string& input = "",

@@ -1,9 +1,5 @@
 #include "support/xterm_session.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -25,49 +21,6 @@ constexpr auto kPressAgain = 500ms;
 // The key bound to print(); vrek gives F12 no meaning.
 constexpr const char* kPrintKey = "F12";
 
-// Starts argv in the background with exactly `env`, in a session of its own,
-// standard input from /dev/null and both outputs to `log`. `keep_fd` stays
-// open in the child under its own number.
-pid_t Spawn(const std::vector<std::string>& argv, const Environment& env, const std::string& log, int keep_fd = -1) {
-  std::vector<std::string> args = argv;
-  std::vector<std::string> vars = EnvironmentStrings(env);
-  std::vector<char*> c_args = CStrings(args);
-  std::vector<char*> c_vars = CStrings(vars);
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    ::setsid();
-    const int null = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(null, 0);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    if (keep_fd >= 0) ::fcntl(keep_fd, F_SETFD, 0);
-    ::execve(c_args[0], c_args.data(), c_vars.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// Whether `pid` still runs; reaps it, and forgets it (-1), once it has ended.
-bool Running(pid_t& pid) {
-  if (pid <= 0) return false;
-  if (::waitpid(pid, nullptr, WNOHANG) == 0) return true;
-  pid = -1;
-  return false;
-}
-
-// Ends `pid`: SIGTERM, a bounded wait, then SIGKILL.
-void Stop(pid_t& pid) {
-  if (!Running(pid)) return;
-  ::kill(pid, SIGTERM);
-  if (!PollUntil([&] { return !Running(pid); }, 2s, kPoll)) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-}
-
 std::size_t Utf8Length(unsigned char lead) {
   if (lead >= 0xF0) return 4;
   if (lead >= 0xE0) return 3;
@@ -77,57 +30,8 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
-bool XtermRow::Plain() const { return FirstSgr().empty(); }
-
-std::string XtermRow::FirstSgr() const {
-  for (const XtermCell& cell : cells) {
-    if (!cell.sgr.empty()) return cell.sgr;
-  }
-  return "";
-}
-
-std::string XtermScreen::Text() const {
-  std::string out;
-  for (const XtermRow& row : rows) out += row.text + "\n";
-  return out;
-}
-
-int XtermScreen::Find(const std::string& text, int from) const {
-  for (int i = from; i < static_cast<int>(rows.size()); ++i) {
-    if (rows[i].text.find(text) != std::string::npos) return i;
-  }
-  return -1;
-}
-
-int XtermScreen::Count(const std::string& text) const {
-  int count = 0;
-  for (const XtermRow& row : rows) count += row.text.find(text) != std::string::npos;
-  return count;
-}
-
-::testing::AssertionResult PlainOutputBelowFrame(const XtermScreen& screen, const std::string& frame_row,
-                                                 const std::string& next) {
-  const int count = screen.Count(frame_row);
-  if (count != 1) {
-    return ::testing::AssertionFailure() << "\"" << frame_row << "\" is on " << count << " rows of\n" << screen.Text();
-  }
-  const int frame = screen.Find(frame_row);
-  const int below = screen.Find(next);
-  if (below < 0) return ::testing::AssertionFailure() << "no \"" << next << "\" in\n" << screen.Text();
-  if (below <= frame) {
-    return ::testing::AssertionFailure() << "\"" << next << "\" (row " << below << ") is not below \"" << frame_row
-                                         << "\" (row " << frame << ") in\n"
-                                         << screen.Text();
-  }
-  if (!screen.rows[below].Plain()) {
-    return ::testing::AssertionFailure() << "\"" << next << "\" is drawn with SGR " << screen.rows[below].FirstSgr()
-                                         << " instead of the default colours";
-  }
-  return ::testing::AssertionSuccess();
-}
-
-XtermScreen ParseXtermPrint(const std::string& printed) {
-  XtermScreen screen;
+EmulatorScreen ParseXtermPrint(const std::string& printed) {
+  EmulatorScreen screen;
   std::size_t start = 0;
   while (start < printed.size()) {
     std::size_t end = printed.find('\n', start);
@@ -136,7 +40,7 @@ XtermScreen ParseXtermPrint(const std::string& printed) {
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-    XtermRow row;
+    EmulatorRow row;
     // xterm leads every cell that has attributes with its own SGR, which
     // starts with a reset; a cell without one has the default colours.
     std::string pending;
@@ -161,50 +65,16 @@ XtermScreen ParseXtermPrint(const std::string& printed) {
         i += length;
       }
     }
-    for (const XtermCell& cell : row.cells) row.text += cell.text;
+    for (const EmulatorCell& cell : row.cells) row.text += cell.text;
     row.text.erase(row.text.find_last_not_of(' ') + 1);
     screen.rows.push_back(std::move(row));
   }
   return screen;
 }
 
-XvfbServer::XvfbServer() {
-  int ready[2];
-  if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  // -displayfd: the server takes the first free display and writes its
-  // number to the descriptor once it accepts clients.
-  pid_ = Spawn(
-      {ToolPath("Xvfb"), "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
-      {{"PATH", "/usr/bin:/bin"}}, dir_ / "xvfb.log", ready[1]);
-  ::close(ready[1]);
-  std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd fd = {ready[0], POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-    char buffer[16];
-    const ssize_t n = ::read(ready[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    number.append(buffer, static_cast<std::size_t>(n));
-    if (number.find('\n') != std::string::npos) break;
-  }
-  ::close(ready[0]);
-  while (!number.empty() && !std::isdigit(static_cast<unsigned char>(number.back()))) number.pop_back();
-  if (number.empty()) {
-    Stop(pid_);
-    throw std::runtime_error("Xvfb did not start: " + ReadFile(dir_ / "xvfb.log"));
-  }
-  display_ = ":" + number;
-}
-
-XvfbServer::~XvfbServer() { Stop(pid_); }
-
-XtermSession::XtermSession(const std::vector<std::string>& argv, const Environment& env, const XtermOptions& options) {
-  std::string script = options.before + "\n\"$0\" \"$@\"\ns=$?\n" + options.after + "\necho $s > " +
-                       ShellQuote(dir_ / "exit-status.part") + " && mv " + ShellQuote(dir_ / "exit-status.part") + " " +
-                       ShellQuote(dir_ / "exit-status") + "\n";
+XtermSession::XtermSession(const std::vector<std::string>& argv, const Environment& env,
+                           const EmulatorOptions& options) {
+  const std::string script = Script(options);
   std::vector<std::string> command = {
       ToolPath("xterm"),
       // The window stays after the shell has ended, to read its last screen.
@@ -233,28 +103,28 @@ XtermSession::XtermSession(const std::vector<std::string>& argv, const Environme
   std::string reasons;
   for (int attempt = 0; attempt < 3 && window_.empty(); ++attempt) {
     server_ = std::make_unique<XvfbServer>();
-    pid_ = Spawn(
+    pid_ = SpawnLogged(
         command,
         {{"DISPLAY", server_->display()}, {"PATH", "/usr/bin:/bin"}, {"HOME", dir_.path()}, {"LC_ALL", "C.UTF-8"}},
         dir_ / "xterm.log");
     const auto has_window = [&] {
-      if (!XtermRunning()) return true;  // it never will
+      if (!Running()) return true;  // it never will
       const std::string found = Xdotool({"search", "--pid", std::to_string(pid_)}).out;
       window_ = found.substr(0, found.find('\n'));
       return !window_.empty();
     };
     PollUntil(has_window, kStartTimeout, kPoll);
     if (window_.empty()) {
-      Stop(pid_);
+      StopProcess(pid_);
       reasons += "xterm did not start on " + server_->display() + ": " + ReadFile(dir_ / "xterm.log") + "\n";
     }
   }
   if (window_.empty()) throw std::runtime_error(reasons);
 }
 
-XtermSession::~XtermSession() { Stop(pid_); }
+XtermSession::~XtermSession() { StopProcess(pid_); }
 
-bool XtermSession::XtermRunning() { return Running(pid_); }
+bool XtermSession::Running() { return StillRunning(pid_); }
 
 ProcessResult XtermSession::Xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), ToolPath("xdotool"));
@@ -273,16 +143,16 @@ void XtermSession::Type(const std::string& text) { Xdotool({"type", "--window", 
 
 bool XtermSession::Resize(int rows, int cols) {
   Xdotool({"windowsize", "--usehints", window_, std::to_string(cols), std::to_string(rows)});
-  return WaitUntil([&](const XtermScreen& screen) { return static_cast<int>(screen.rows.size()) == rows; }, 5s);
+  return WaitUntil([&](const EmulatorScreen& screen) { return static_cast<int>(screen.rows.size()) == rows; }, 5s);
 }
 
-XtermScreen XtermSession::Screen() {
+EmulatorScreen XtermSession::ReadScreen() {
   const std::string path = dir_ / "screen";
   ::unlink(path.c_str());
   auto next_press = std::chrono::steady_clock::now();
   const auto printed = [&] {
     if (Exists(path)) return true;
-    if (!XtermRunning()) throw std::runtime_error("xterm ended: " + ReadFile(dir_ / "xterm.log"));
+    if (!Running()) throw std::runtime_error("xterm ended: " + ReadFile(dir_ / "xterm.log"));
     // A key that reaches the window before xterm has mapped it is lost, so
     // the key is pressed again now and then.
     if (const auto now = std::chrono::steady_clock::now(); now >= next_press) {
@@ -294,30 +164,7 @@ XtermScreen XtermSession::Screen() {
   if (!PollUntil(printed, kPrintTimeout, kPoll)) {
     throw std::runtime_error("xterm did not print its screen: " + ReadFile(dir_ / "xterm.log"));
   }
-  last_ = ParseXtermPrint(ReadFile(path));
-  return last_;
-}
-
-bool XtermSession::WaitUntil(const std::function<bool(const XtermScreen& screen)>& done,
-                             std::chrono::milliseconds timeout) {
-  return PollUntil([&] { return done(Screen()); }, timeout, kPoll);
-}
-
-bool XtermSession::WaitForText(const std::string& text, std::chrono::milliseconds timeout) {
-  return WaitUntil([&](const XtermScreen& screen) { return screen.Find(text) >= 0; }, timeout);
-}
-
-int XtermSession::WaitExit(std::chrono::milliseconds timeout) {
-  const std::string path = dir_ / "exit-status";
-  bool running = true;
-  const auto ended = [&] {
-    if (Exists(path)) return true;
-    running = XtermRunning();
-    return !running;
-  };
-  if (!PollUntil(ended, timeout, kPoll) || !running) return -1;
-  const std::string status = ReadFile(path);
-  return status.empty() || !std::isdigit(static_cast<unsigned char>(status[0])) ? -1 : std::stoi(status);
+  return ParseXtermPrint(ReadFile(path));
 }
 
 }  // namespace testing_support
