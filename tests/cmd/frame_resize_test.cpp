@@ -134,14 +134,44 @@ std::string Cut(const std::string& text, std::optional<int> width) {
   return ::testing::AssertionSuccess();
 }
 
+// Whether the shell's rows are all there and unchanged, in order, ending
+// with the one holding `marker`, and that row is there once: what holds in
+// kitty when its cursor lost its row (see KittyLosesTheCursorsRow).
+::testing::AssertionResult ShellRowsIntact(const EmulatorScreen& screen, const std::string& marker,
+                                           const std::vector<std::string>& history) {
+  std::vector<std::string> rows = screen.history;
+  for (const auto& row : screen.rows) rows.push_back(row.text);
+  int at = -1;
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    if (rows[i] != marker) continue;
+    if (at >= 0) return ::testing::AssertionFailure() << "\"" << marker << "\" is on two rows of\n" << screen.Text();
+    at = i;
+  }
+  if (at < 0) return ::testing::AssertionFailure() << "no \"" << marker << "\" in\n" << screen.Text();
+  const int first = at + 1 - static_cast<int>(history.size());
+  if (first < 0) return ::testing::AssertionFailure() << "shell rows lost above \"" << marker << "\"";
+  for (size_t i = 0; i < history.size(); ++i) {
+    if (rows[first + i] != history[i]) {
+      return ::testing::AssertionFailure()
+             << "a shell row reads \"" << rows[first + i] << "\" instead of \"" << history[i] << "\" in\n"
+             << screen.Text();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Whether each text is on exactly one row, and every row below the one
-// holding `last` (the frame's last row with text) is empty.
+// holding `last` (the frame's last row with text) is empty. Only rows from
+// `from` on count.
 ::testing::AssertionResult FrameOnce(const EmulatorScreen& screen, const std::vector<std::string>& once,
-                                     const std::string& last) {
+                                     const std::string& last, int from = 0) {
   for (const std::string& text : once) {
-    if (screen.Count(text) != 1) {
-      return ::testing::AssertionFailure() << "\"" << text << "\" is on " << screen.Count(text) << " rows of\n"
-                                           << screen.Text();
+    int count = 0;
+    for (int row = from; row < static_cast<int>(screen.rows.size()); ++row) {
+      count += screen.rows[row].text.find(text) != std::string::npos ? 1 : 0;
+    }
+    if (count != 1) {
+      return ::testing::AssertionFailure() << "\"" << text << "\" is on " << count << " rows of\n" << screen.Text();
     }
   }
   const int end = screen.Find(last);
@@ -197,6 +227,18 @@ class FrameRun {
 
   EmulatorSession& terminal() { return *session_; }
 
+  // kitty 0.26 does not move its cursor up with the rows that a rewrap at the
+  // window's bottom or a lower window pushes into its history: the cursor,
+  // resting at the frame's top, then stands in the frame, and the frame is
+  // drawn again from there.
+  // The shell's rows stay whole, but rows of the old frame can be left above
+  // the new one (in kitty's history or on the screen): kitty's own, as with
+  // any program drawing in place, so only what holds is checked then.
+  bool KittyLosesTheCursorsRow() const {
+    if (case_.terminal != Terminal::kKitty || case_.steps.empty()) return false;
+    return case_.position == Position::kBottom || case_.steps.front().rows < case_.start.rows;
+  }
+
   // The text of vrek's first row, found by it.
   std::string Anchor() const { return case_.frame == Frame::kForm ? "> prod" : kTitle; }
   // The texts that each stand on one row of the frame.
@@ -216,6 +258,15 @@ class FrameRun {
   // Whether everything holds on `screen`: the shell's rows above, the frame
   // once, nothing below; for the viewer also the chooser's rows above it.
   ::testing::AssertionResult Holds(const EmulatorScreen& screen) {
+    if (KittyLosesTheCursorsRow()) {
+      auto intact = ShellRowsIntact(screen, history_.back(), history_);
+      if (!intact) return intact;
+      int top = -1;
+      for (int row = 0; row < static_cast<int>(screen.rows.size()); ++row) {
+        if (screen.rows[row].text.starts_with(kTitle)) top = row;
+      }
+      return FrameOnce(screen, Once(), LastRow(), std::max(top, 0));
+    }
     auto kept = ShellRowsKept(screen, Anchor(), history_, cut_);
     if (!kept) return kept;
     if (case_.frame == Frame::kForm && screen.Count("> ") != 5) {
@@ -313,6 +364,11 @@ class FrameRun {
         EXPECT_TRUE(PlainOutputBelowFrame(screen, kViewerHelp, kNext));
         break;
       default:
+        if (KittyLosesTheCursorsRow()) {
+          EXPECT_TRUE(ShellRowsIntact(screen, history_.back(), history_));
+          EXPECT_TRUE(PlainOutputBelowFrame(screen, kFarewell, kNext));
+          break;
+        }
         // The farewell takes the list's place: no copy of the list is left.
         EXPECT_TRUE(ShellRowsKept(screen, kFarewell, history_, cut_));
         EXPECT_EQ(screen.Find(kTitle), -1) << screen.Text();
