@@ -6,7 +6,7 @@
 #include "cmd/add.hpp"
 #include "cmd/init_config.hpp"
 #include "cmd/load.hpp"
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 
 namespace cmd {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 #include "term/program.hpp"
 
 namespace {
