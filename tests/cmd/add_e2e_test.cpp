@@ -1,13 +1,22 @@
 // `vrek add` from end to end, in a real terminal.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "support/process.hpp"
 #include "support/pty_session.hpp"
+#include "support/sanitizer.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux_session.hpp"
 
@@ -230,6 +239,59 @@ TEST(AddE2E, AFatalErrorOnTheTerminalStartsAtTheBeginningOfItsRow) {
   EXPECT_TRUE(std::regex_search(
       tmux.Screen(), std::regex("\n\\[ Submit \\]\n" + kLogHeading + "open [^\n]*/\\.vrek/logs/log: no such")))
       << tmux.Screen();
+}
+
+// The size of the address space `pid` holds now, in bytes; 0 when unknown.
+rlim_t AddressSpace(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Whether the program on `session` has read every key sent to it, within
+// half a minute.
+bool InputTaken(const PtySession& session) {
+  const int terminal = ::open(::ptsname(session.master_fd()), O_RDWR | O_NOCTTY);
+  if (terminal < 0) return false;
+  int queued = -1;
+  for (int i = 0; i < 3000 && (::ioctl(terminal, FIONREAD, &queued) != 0 || queued > 0); ++i) ::usleep(10000);
+  ::close(terminal);
+  return queued == 0;
+}
+
+// Memory running out while the profile is saved (a large secret under an
+// address-space limit) is a failure, not a quit: the notice, an "[ERROR]"
+// line with the failure's text, no profile, and status 1. The limit is put on
+// the running form just above what it holds already, so that only the save
+// needs more.
+TEST(AddE2E, MemoryRunningOutWhileSavingEndsWithStatusOne) {
+  if (testing_support::kSanitized)
+    GTEST_SKIP() << "the sanitizer's reserved shadow memory defeats an address-space limit";
+  TempHome home;
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor("[ Submit ]"));
+  const std::string secret(2 * 1024 * 1024, 's');
+  session.Send("big\tdb.example\tsales\tann\t");
+  // Half a mebibyte at a time, each taken in before the next.
+  for (std::size_t at = 0; at < secret.size(); at += 512 * 1024) session.Send(secret.substr(at, 512 * 1024));
+  session.Send("\r");  // on to the button
+  ASSERT_TRUE(InputTaken(session));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the keys read handled, the frames drawn
+  const rlim_t held = AddressSpace(session.pid());
+  ASSERT_GT(held, 0u);
+  const rlimit limit{held + 256 * 1024, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(session.pid(), RLIMIT_AS, &limit, nullptr), 0);
+  session.Send("\r");
+  const int status = session.Wait(std::chrono::seconds(30));
+  if (status == 0 && Exists(home.HostsDir() + "/big"))
+    GTEST_SKIP() << "no limit above " << held << " bytes failed the save";
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(session.Output().find("caught a failure, restoring the terminal: std::bad_alloc"), std::string::npos);
+  EXPECT_NE(home.Log().find(" [ERROR] std::bad_alloc\n"), std::string::npos) << home.Log();
+  EXPECT_FALSE(Exists(home.HostsDir() + "/big"));
+  EXPECT_TRUE(TerminalGivenBack(session));
 }
 
 TEST(AddE2E, NoTerminal) {
