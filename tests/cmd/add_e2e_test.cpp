@@ -1,6 +1,7 @@
 // `vrek add` from end to end, in a real terminal.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "support/ordinary_user.hpp"
 #include "support/process.hpp"
 #include "support/pty_session.hpp"
 #include "support/sanitizer.hpp"
@@ -291,6 +293,38 @@ TEST(AddE2E, MemoryRunningOutWhileSavingEndsWithStatusOne) {
   EXPECT_NE(session.Output().find("caught a failure, restoring the terminal: std::bad_alloc"), std::string::npos);
   EXPECT_NE(home.Log().find(" [ERROR] std::bad_alloc\n"), std::string::npos) << home.Log();
   EXPECT_FALSE(Exists(home.HostsDir() + "/big"));
+  EXPECT_TRUE(TerminalGivenBack(session));
+}
+
+// An ordinary user at the process limit: the paste gets no thread, so it
+// inserts nothing, the reason goes to the log in the lower-case form of every
+// error text, and the form goes on with what was typed.
+TEST(AddE2E, APasteThatGetsNoThreadInsertsNothingAndTheFormGoesOn) {
+  if (!testing_support::CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
+  TempHome home;
+  ASSERT_TRUE(testing_support::GiveToOrdinaryUser(home.path()));
+  const auto at_the_process_limit = [] {
+    if (::getuid() == 0) {
+      ::setgroups(0, nullptr);
+      if (::setresgid(testing_support::kOrdinaryGroup, testing_support::kOrdinaryGroup,
+                      testing_support::kOrdinaryGroup) != 0 ||
+          ::setresuid(testing_support::kOrdinaryUser, testing_support::kOrdinaryUser, testing_support::kOrdinaryUser) !=
+              0) {
+        ::_exit(126);
+      }
+    }
+    rlimit one{};
+    ::getrlimit(RLIMIT_NPROC, &one);
+    one.rlim_cur = 1;
+    ::setrlimit(RLIMIT_NPROC, &one);
+  };
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path(), {{"DISPLAY", ":0"}}), 24, 80, at_the_process_limit);
+  ASSERT_TRUE(session.WaitFor("[ Submit ]"));
+  session.Send(std::string("pro") + "\x16" + "d\tdb\tsales\tann\ts\r\r");
+  EXPECT_EQ(session.Wait(), 0) << session.Output();
+  EXPECT_NE(home.Log().find(" [ERROR] start background task: resource temporarily unavailable\n"), std::string::npos)
+      << home.Log();
+  EXPECT_TRUE(Exists(home.HostsDir() + "/prod"));
   EXPECT_TRUE(TerminalGivenBack(session));
 }
 
