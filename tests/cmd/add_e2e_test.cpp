@@ -328,6 +328,23 @@ TEST(AddE2E, APasteThatGetsNoThreadInsertsNothingAndTheFormGoesOn) {
   EXPECT_TRUE(TerminalGivenBack(session));
 }
 
+// Started in the background by a shell with job control, SIGTTOU ignored, vrek
+// would take the foreground's terminal into raw mode: it ends with an error
+// before it changes the mode.
+TEST(AddE2E, StartedInTheBackgroundWithSigttouIgnoredLeavesTheTerminalAlone) {
+  TempHome home;
+  const termios fresh = testing_support::FreshTerminalMode();
+  PtySession session({"/bin/sh", "-c", "set -m; trap '' TTOU; \"$0\" add & wait $!; echo \"status=$?\"", VREK_BINARY},
+                     VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor("status=")) << session.Output();
+  EXPECT_NE(session.Output().find("could not start program: set terminal mode: not in the terminal's foreground "
+                                  "process group\r\nstatus=1"),
+            std::string::npos)
+      << session.Output();
+  EXPECT_EQ(session.Output().find("\x1b[?25l"), std::string::npos) << "the cursor was hidden";
+  EXPECT_TRUE(testing_support::SameTerminalMode(fresh, testing_support::TerminalMode(session)));
+}
+
 TEST(AddE2E, NoTerminal) {
   TempHome home;
   testing_support::ProcessResult result = testing_support::RunVrek({"add"}, VrekEnv(home.path()));
