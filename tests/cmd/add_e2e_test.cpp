@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -318,7 +320,10 @@ TEST(AddE2E, APasteThatGetsNoThreadInsertsNothingAndTheFormGoesOn) {
     one.rlim_cur = 1;
     ::setrlimit(RLIMIT_NPROC, &one);
   };
-  PtySession session(VrekArgv({"add"}), VrekEnv(home.path(), {{"DISPLAY", ":0"}}), 24, 80, at_the_process_limit);
+  std::map<std::string, std::optional<std::string>> env = {{"DISPLAY", ":0"}};
+  // The sanitizer's leak check at the end needs a thread of its own.
+  if (testing_support::kSanitized) env["ASAN_OPTIONS"] = "detect_leaks=0";
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path(), env), 24, 80, at_the_process_limit);
   ASSERT_TRUE(session.WaitFor("[ Submit ]"));
   session.Send(std::string("pro") + "\x16" + "d\tdb\tsales\tann\ts\r\r");
   EXPECT_EQ(session.Wait(), 0) << session.Output();
