@@ -97,9 +97,13 @@ sys::Status Loop::Prepare(Size* size) {
   // A run started in the background with SIGTTOU ignored would take the
   // terminal from whatever runs in the foreground; with the signal at its
   // default the kernel stops the process at the change instead, until it is
-  // brought to the foreground.
-  if (terminal && ::tcgetpgrp(options_.input_fd) != ::getpgrp() && BackgroundChangesPass()) {
-    return sys::Error{"set terminal mode: not in the terminal's foreground process group"};
+  // brought to the foreground. A terminal that is not this session's (no
+  // group to ask for) or has no foreground group holds no one to take it from.
+  if (terminal) {
+    const pid_t foreground = ::tcgetpgrp(options_.input_fd);
+    if (foreground > 0 && foreground != ::getpgrp() && BackgroundChangesPass()) {
+      return sys::Error{"set terminal mode: not in the terminal's foreground process group"};
+    }
   }
   // A mode, a hidden cursor and a frame at the most.
   if (!RestoreRoomFor(3)) return sys::Error{"set terminal mode: too many nested runs"};
