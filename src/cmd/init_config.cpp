@@ -1,6 +1,5 @@
 #include "cmd/init_config.hpp"
 
-#include <cstdlib>
 #include <string>
 
 #include "cfg/reader.hpp"
@@ -9,6 +8,7 @@
 #include "config/workspace.hpp"
 #include "logger/logger.hpp"
 #include "sys/home.hpp"
+#include "sys/process_end.hpp"
 #include "sys/user_home.hpp"
 #include "sys/write.hpp"
 
@@ -23,7 +23,7 @@ void InitConfig() {
     const sys::Result<std::string> lookup = sys::UserHome();
     if (!lookup) {
       sys::WriteStdout(lookup.error() + "\n");
-      std::exit(1);
+      sys::Exit(1);
     }
     reader.AddConfigPath(*lookup);
     reader.SetConfigName(std::string(config::kConfigName));

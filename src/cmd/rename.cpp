@@ -3,7 +3,7 @@
 #include "cmd/host_name.hpp"
 #include "cmd/to_file.hpp"
 #include "sys/error.hpp"
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 #include "term/program.hpp"
 
 namespace cmd {

@@ -6,7 +6,9 @@
 #include "cmd/add.hpp"
 #include "cmd/init_config.hpp"
 #include "cmd/load.hpp"
-#include "sys/linelog.hpp"
+#include "logger/logger.hpp"
+#include "sys/process_end.hpp"
+#include "term/program.hpp"
 
 namespace cmd {
 
@@ -52,6 +54,16 @@ int commandLineError(const cli::Error& error, const cli::Streams& io) {
   return 1;
 }
 
+// A failure a screen's run went on after: an "[ERROR]" line in the activity log.
+void logFailure(const std::string& text) { logger::Logger("[ERROR] " + text); }
+
+// A failure caught inside a screen's step: the run ended without doing its
+// work (a profile not written), so the command has failed.
+void endAfterCaughtFailure(const std::string& text) {
+  logFailure(text);
+  sys::Exit(1);
+}
+
 }  // namespace
 
 std::string cfgFile;
@@ -74,6 +86,7 @@ int Execute(int argc, char** argv) {
   // A failure that escapes every step (memory running out, say) is a fatal
   // error with its text rather than an abort; inside a screen the event loop
   // has caught it already.
+  term::SetFailureHooks({logFailure, endAfterCaughtFailure});
   try {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const cli::Streams io = cli::ProcessStreams();

@@ -5,7 +5,7 @@
 #include "data/profile.hpp"
 #include "logger/logger.hpp"
 #include "sys/atomic_file.hpp"
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 
 namespace cmd {
 

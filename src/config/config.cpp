@@ -4,7 +4,7 @@
 #include "config/workspace.hpp"
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 
 namespace config {
 

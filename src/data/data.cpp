@@ -4,7 +4,7 @@
 #include "logger/logger.hpp"
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 #include "sys/write.hpp"
 
 namespace data {

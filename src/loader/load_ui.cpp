@@ -4,7 +4,7 @@
 #include "data/profile.hpp"
 #include "logger/logger.hpp"
 #include "sys/home.hpp"
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 #include "sys/read_file.hpp"
 
 namespace loader {

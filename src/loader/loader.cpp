@@ -10,7 +10,7 @@
 #include "data/data.hpp"
 #include "loader/load_ui.hpp"
 #include "logger/logger.hpp"
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 #include "term/key.hpp"
 #include "term/program.hpp"
 #include "term/tty.hpp"

@@ -6,6 +6,7 @@
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
 #include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 
 namespace logger {
 

@@ -8,7 +8,7 @@
 #include "colour/colour.hpp"
 #include "logger/logger.hpp"
 #include "markdown/renderer.hpp"
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 #include "term/key.hpp"
 #include "term/program.hpp"
 #include "term/tty.hpp"

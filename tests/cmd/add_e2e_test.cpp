@@ -1,13 +1,26 @@
 // `vrek add` from end to end, in a real terminal.
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
+#include "support/ordinary_user.hpp"
 #include "support/process.hpp"
 #include "support/pty_session.hpp"
+#include "support/sanitizer.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux_session.hpp"
 
@@ -230,6 +243,111 @@ TEST(AddE2E, AFatalErrorOnTheTerminalStartsAtTheBeginningOfItsRow) {
   EXPECT_TRUE(std::regex_search(
       tmux.Screen(), std::regex("\n\\[ Submit \\]\n" + kLogHeading + "open [^\n]*/\\.vrek/logs/log: no such")))
       << tmux.Screen();
+}
+
+// The size of the address space `pid` holds now, in bytes; 0 when unknown.
+rlim_t AddressSpace(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Whether the program on `session` has read every key sent to it, within
+// half a minute.
+bool InputTaken(const PtySession& session) {
+  const int terminal = ::open(::ptsname(session.master_fd()), O_RDWR | O_NOCTTY);
+  if (terminal < 0) return false;
+  int queued = -1;
+  for (int i = 0; i < 3000 && (::ioctl(terminal, FIONREAD, &queued) != 0 || queued > 0); ++i) ::usleep(10000);
+  ::close(terminal);
+  return queued == 0;
+}
+
+// Memory running out while the profile is saved (a large secret under an
+// address-space limit) is a failure, not a quit: the notice, an "[ERROR]"
+// line with the failure's text, no profile, and status 1. The limit is put on
+// the running form just above what it holds already, so that only the save
+// needs more.
+TEST(AddE2E, MemoryRunningOutWhileSavingEndsWithStatusOne) {
+  if (testing_support::kSanitized)
+    GTEST_SKIP() << "the sanitizer's reserved shadow memory defeats an address-space limit";
+  TempHome home;
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor("[ Submit ]"));
+  const std::string secret(2 * 1024 * 1024, 's');
+  session.Send("big\tdb.example\tsales\tann\t");
+  // Half a mebibyte at a time, each taken in before the next.
+  for (std::size_t at = 0; at < secret.size(); at += 512 * 1024) session.Send(secret.substr(at, 512 * 1024));
+  session.Send("\r");  // on to the button
+  ASSERT_TRUE(InputTaken(session));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the keys read handled, the frames drawn
+  const rlim_t held = AddressSpace(session.pid());
+  ASSERT_GT(held, 0u);
+  const rlimit limit{held + 256 * 1024, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(session.pid(), RLIMIT_AS, &limit, nullptr), 0);
+  session.Send("\r");
+  const int status = session.Wait(std::chrono::seconds(30));
+  if (status == 0 && Exists(home.HostsDir() + "/big"))
+    GTEST_SKIP() << "no limit above " << held << " bytes failed the save";
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(session.Output().find("caught a failure, restoring the terminal: std::bad_alloc"), std::string::npos);
+  EXPECT_NE(home.Log().find(" [ERROR] std::bad_alloc\n"), std::string::npos) << home.Log();
+  EXPECT_FALSE(Exists(home.HostsDir() + "/big"));
+  EXPECT_TRUE(TerminalGivenBack(session));
+}
+
+// An ordinary user at the process limit: the paste gets no thread, so it
+// inserts nothing, the reason goes to the log in the lower-case form of every
+// error text, and the form goes on with what was typed.
+TEST(AddE2E, APasteThatGetsNoThreadInsertsNothingAndTheFormGoesOn) {
+  if (!testing_support::CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
+  TempHome home;
+  ASSERT_TRUE(testing_support::GiveToOrdinaryUser(home.path()));
+  const auto at_the_process_limit = [] {
+    if (::getuid() == 0) {
+      ::setgroups(0, nullptr);
+      if (::setresgid(testing_support::kOrdinaryGroup, testing_support::kOrdinaryGroup,
+                      testing_support::kOrdinaryGroup) != 0 ||
+          ::setresuid(testing_support::kOrdinaryUser, testing_support::kOrdinaryUser, testing_support::kOrdinaryUser) !=
+              0) {
+        ::_exit(126);
+      }
+    }
+    rlimit one{};
+    ::getrlimit(RLIMIT_NPROC, &one);
+    one.rlim_cur = 1;
+    ::setrlimit(RLIMIT_NPROC, &one);
+  };
+  std::map<std::string, std::optional<std::string>> env = {{"DISPLAY", ":0"}};
+  // The sanitizer's leak check at the end needs a thread of its own.
+  if (testing_support::kSanitized) env["ASAN_OPTIONS"] = "detect_leaks=0";
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path(), env), 24, 80, at_the_process_limit);
+  ASSERT_TRUE(session.WaitFor("[ Submit ]"));
+  session.Send(std::string("pro") + "\x16" + "d\tdb\tsales\tann\ts\r\r");
+  EXPECT_EQ(session.Wait(), 0) << session.Output();
+  EXPECT_NE(home.Log().find(" [ERROR] start background task: resource temporarily unavailable\n"), std::string::npos)
+      << home.Log();
+  EXPECT_TRUE(Exists(home.HostsDir() + "/prod"));
+  EXPECT_TRUE(TerminalGivenBack(session));
+}
+
+// Started in the background by a shell with job control, SIGTTOU ignored, vrek
+// would take the foreground's terminal into raw mode: it ends with an error
+// before it changes the mode.
+TEST(AddE2E, StartedInTheBackgroundWithSigttouIgnoredLeavesTheTerminalAlone) {
+  TempHome home;
+  const termios fresh = testing_support::FreshTerminalMode();
+  PtySession session({"/bin/sh", "-c", "set -m; trap '' TTOU; \"$0\" add & wait $!; echo \"status=$?\"", VREK_BINARY},
+                     VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor("status=")) << session.Output();
+  EXPECT_NE(session.Output().find("could not start program: set terminal mode: not in the terminal's foreground "
+                                  "process group\r\nstatus=1"),
+            std::string::npos)
+      << session.Output();
+  EXPECT_EQ(session.Output().find("\x1b[?25l"), std::string::npos) << "the cursor was hidden";
+  EXPECT_TRUE(testing_support::SameTerminalMode(fresh, testing_support::TerminalMode(session)));
 }
 
 TEST(AddE2E, NoTerminal) {

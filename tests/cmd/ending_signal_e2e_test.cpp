@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/pty_session.hpp"
@@ -135,6 +140,46 @@ TEST_P(EndingSignalE2E, GivesTheTerminalBackAndDiesOfTheSignal) {
     EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), run->sig.number);
     EXPECT_THAT(pty.Output(), ::testing::EndsWith("\x1b[?25h"));
+  }
+}
+
+// Whether the main flow of `pid` waits in a write now.
+bool WaitsInWrite(pid_t pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  call >> number;
+  return number == SYS_write;
+}
+
+// Nobody reads the terminal (a frozen terminal, a stalled link) and its
+// buffer is full of frames, vrek's write of the next one held up: an ending
+// signal still ends vrek within a second, the terminal's mode given back.
+TEST(EndingSignalWithTheOutputStalledE2E, EndsVrekWithinASecond) {
+  const termios fresh = testing_support::FreshTerminalMode();
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    TempHome home;
+    WriteProfiles(home, {"alpha"});
+    PtySession pty(testing_support::VrekArgv({"load"}), testing_support::VrekEnv(home.path()), 24, 80, NoCoreFile);
+    ASSERT_TRUE(pty.WaitFor(kChooserHelp));
+    pty.Send("\r");
+    ASSERT_TRUE(pty.WaitFor("q: Quit"));
+    // A page down, a page up, and so on, a new frame each, until a write
+    // waits and stays waiting.
+    bool stalled = false;
+    for (int i = 0; i < 1000 && !stalled; ++i) {
+      pty.Send(i % 2 == 0 ? "f" : "b");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!WaitsInWrite(pty.pid())) continue;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      stalled = WaitsInWrite(pty.pid());
+    }
+    ASSERT_TRUE(stalled) << "the output never stalled";
+
+    ::kill(pty.pid(), sig);
+    ASSERT_NE(pty.WaitWithoutReading(std::chrono::seconds(1)), -1) << "still running a second later";
+    EXPECT_TRUE(WIFSIGNALED(pty.wait_status()) && WTERMSIG(pty.wait_status()) == sig) << pty.wait_status();
+    EXPECT_TRUE(testing_support::SameTerminalMode(fresh, testing_support::TerminalMode(pty)));
   }
 }
 

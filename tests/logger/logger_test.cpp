@@ -93,6 +93,20 @@ TEST_F(LoggerDeathTest, FatalAfterTheFirstMessageLandsInTheLogOnly) {
   EXPECT_EQ(log.find("lost"), std::string::npos);
 }
 
+// Opening a FIFO for writing waits for a reader; the log never does. A FIFO
+// without one is a log that cannot be opened, while a link to a device that
+// takes anything is a log like any other.
+TEST_F(LoggerDeathTest, AFifoWithoutAReaderIsFatalAtOnceAndDevNullIsALog) {
+  ASSERT_EQ(::mkfifo(home_.LogPath().c_str(), 0600), 0);
+  EXPECT_EXIT(logger::Logger("lost"), ::testing::ExitedWithCode(1),
+              std::string("^") + kLogHeading + "open " + home_.LogPath() + ": no such device or address\n$");
+
+  ASSERT_EQ(std::remove(home_.LogPath().c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", home_.LogPath().c_str()), 0);
+  EXPECT_TRUE(logger::Logger("[LOG] into nothing"));
+  EXPECT_TRUE(logger::Logger("[LOG] and again"));
+}
+
 TEST_F(LoggerDeathTest, MissingHomeIsFatal) {
   ScopedEnv env("HOME", "");
   EXPECT_EXIT(logger::Logger("x"), ::testing::ExitedWithCode(1), " \\$HOME is not defined\n$");

@@ -86,6 +86,21 @@ int PtySession::Wait(std::chrono::milliseconds timeout) {
   }
 }
 
+int PtySession::WaitWithoutReading(std::chrono::milliseconds timeout) {
+  if (status_ >= 0) return status_;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      wait_status_ = status;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    ::usleep(5000);
+  }
+}
+
 void PtySession::Resize(int rows, int cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);

@@ -31,6 +31,9 @@ class PtySession {
   // Waits for the program to end and returns its status (128 + signal), or -1
   // on timeout. Reads the remaining output.
   int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // As Wait, but reads nothing: what the program wrote stays in the
+  // terminal's buffer, as on a terminal that nobody reads.
+  int WaitWithoutReading(std::chrono::milliseconds timeout);
   // Everything the program wrote to the terminal so far.
   const std::string& Output() const { return output_; }
   // The wait status as waitpid gave it, once Wait has seen the end; else -1.

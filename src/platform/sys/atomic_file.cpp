@@ -13,6 +13,7 @@
 
 #include "sys/error.hpp"
 #include "sys/fs.hpp"
+#include "sys/process_end.hpp"
 #include "sys/write.hpp"
 
 namespace sys {
@@ -38,6 +39,9 @@ char g_temporary_name[AtomicFile::kMaxPrefix + kSuffixLength + 1];
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads it");
 
 void ExpectTemporary(int dir_fd, const std::string& name) {
+  // The handlers of the ending signals learn of the name through the
+  // process's end, once, before the first name they may have to remove.
+  [[maybe_unused]] static const bool registered = AddSignalCleanup(RemoveTemporaryOnSignal);
   std::memcpy(g_temporary_name, name.c_str(), name.size() + 1);
   g_temporary_dir.store(dir_fd);
 }

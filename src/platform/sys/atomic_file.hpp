@@ -66,8 +66,9 @@ class AtomicFile {
 };
 
 // Async-signal-safe: removes the temporary file an AtomicFile has named in
-// its directory, if there is one at this moment. For the handlers of the
-// signals that end the process.
+// its directory, if there is one at this moment. Registered with the
+// process's signal cleanups (sys/process_end.hpp) before the first such name
+// is made.
 void RemoveTemporaryOnSignal();
 
 // The steps by which Commit may put the content in place, in the order tried.

@@ -52,8 +52,17 @@ Status MakeDirectories(const std::string& path, mode_t mode) {
 }
 
 Result<int> OpenForAppend(const std::string& path, mode_t mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, mode);
+  // Opened without waiting: a FIFO with no reader fails at once (ENXIO), as
+  // does anything else whose opening would wait; the writes then block again
+  // as a file's do.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, mode);
   if (fd < 0) return PathFailure("open", path, errno);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return PathFailure("open", path, error);
+  }
   return fd;
 }
 

@@ -30,7 +30,8 @@ Status MakeDirectories(const std::string& path, mode_t mode = 0755);
 
 // Opens `path` for writing at its end, creating it with `mode` less the
 // umask: the descriptor, which the caller then owns, or "open <path>:
-// <reason>".
+// <reason>". The opening never waits: a FIFO without a reader fails with "no
+// such device or address".
 Result<int> OpenForAppend(const std::string& path, mode_t mode = 0666);
 
 // An open directory whose entry names can be read once.

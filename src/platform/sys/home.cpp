@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 
 namespace sys {
 

@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 #include "sys/write.hpp"
@@ -16,9 +14,6 @@ struct LineLogger {
   std::mutex lock;
   int sink = STDERR_FILENO;
 };
-
-// Set once by the layer that needs it, read by whichever thread ends the process.
-std::atomic<void (*)()> g_before_exit{nullptr};
 
 LineLogger& Instance() {
   static LineLogger logger;
@@ -56,41 +51,12 @@ void LogLine(std::string_view text) {
   WriteAll(logger.sink, line);
 }
 
-void SetBeforeExit(void (*hook)()) { g_before_exit.store(hook); }
-
-namespace {
-
-void RunBeforeExit() {
-  if (void (*hook)() = g_before_exit.load()) hook();
-}
-
-#ifdef VREK_COVERAGE
-extern "C" void __gcov_dump();
-#endif
-
-// Ends the process at once, without running destructors or exit handlers,
-// which may belong to a screen that is still running. A coverage build writes
-// its counters first: _Exit skips the exit handler that would.
-[[noreturn]] void EndNow(int status) {
-#ifdef VREK_COVERAGE
-  __gcov_dump();
-#endif
-  std::_Exit(status);
-}
-
-}  // namespace
-
-void Exit(int status) {
-  RunBeforeExit();
-  EndNow(status);
-}
-
-void Fatal(std::string_view text) {
-  // The hook first: what it puts back is then out of the way of the line,
-  // which may go to the same place.
-  RunBeforeExit();
-  LogLine(text);
-  EndNow(1);
+void LogLineAlsoOnStderr(std::string_view text) {
+  std::string line = FormatLogLine(std::time(nullptr), text);
+  LineLogger& logger = Instance();
+  std::lock_guard guard(logger.lock);
+  WriteAll(logger.sink, line);
+  if (logger.sink != STDERR_FILENO) WriteAll(STDERR_FILENO, line);
 }
 
 }  // namespace sys

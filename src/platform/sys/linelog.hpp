@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide line logger: one line per message, headed by the local date
 // and time, written with a single write to the current sink (standard error at
-// start). Its fatal operation ends the process after the before-exit hook.
+// start). The fatal operation that writes its line is in sys/process_end.hpp.
 
 #include <ctime>
 #include <string>
@@ -18,17 +18,9 @@ void SetLogSink(int fd);
 // Writes one line to the current sink. A failed write is ignored.
 void LogLine(std::string_view text);
 
-// Runs the before-exit hook, writes one line to the current sink and ends the
-// process with status 1.
-[[noreturn]] void Fatal(std::string_view text);
-
-// Runs the before-exit hook, then ends the process with `status` at once. For
-// the places that must leave without a log line of their own.
-[[noreturn]] void Exit(int status);
-
-// What must happen before the process ends through Fatal or Exit (another
-// layer puts back what it changed); null for nothing. The hook must be safe to
-// call more than once, and to call when it has nothing to do.
-void SetBeforeExit(void (*hook)());
+// Writes one line to the current sink and, when that is not standard error,
+// to standard error too: for a failure the person at the terminal must see
+// even after the first message moved the sink to the activity log.
+void LogLineAlsoOnStderr(std::string_view text);
 
 }  // namespace sys

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,7 +44,26 @@ int TimeoutUntil(std::optional<LoopCore::Time> wake) {
   return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
 }
 
+// Whether a background process group's change of the terminal's mode goes
+// ahead unchecked: the kernel stops the group with SIGTTOU instead, unless
+// that signal is ignored or blocked.
+bool BackgroundChangesPass() {
+  struct sigaction action {};
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  return (::sigaction(SIGTTOU, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) ||
+         sigismember(&blocked, SIGTTOU) == 1;
+}
+
+FailureHooks& Hooks() {
+  static FailureHooks hooks;
+  return hooks;
+}
+
 }  // namespace
+
+void SetFailureHooks(FailureHooks hooks) { Hooks() = hooks; }
 
 Loop::Loop(AnyScreen& screen, const RunOptions& options)
     : options_(options),
@@ -74,6 +94,17 @@ sys::Status Loop::Prepare(Size* size) {
   if (terminal && ::tcgetattr(options_.input_fd, &saved) != 0) {
     return sys::Error{"read terminal mode: " + sys::Reason(errno)};
   }
+  // A run started in the background with SIGTTOU ignored would take the
+  // terminal from whatever runs in the foreground; with the signal at its
+  // default the kernel stops the process at the change instead, until it is
+  // brought to the foreground. A terminal that is not this session's (no
+  // group to ask for) or has no foreground group holds no one to take it from.
+  if (terminal) {
+    const pid_t foreground = ::tcgetpgrp(options_.input_fd);
+    if (foreground > 0 && foreground != ::getpgrp() && BackgroundChangesPass()) {
+      return sys::Error{"set terminal mode: not in the terminal's foreground process group"};
+    }
+  }
   // A mode, a hidden cursor and a frame at the most.
   if (!RestoreRoomFor(3)) return sys::Error{"set terminal mode: too many nested runs"};
   // Without it, resizes and background results would never wake the loop.
@@ -90,7 +121,7 @@ sys::Status Loop::Prepare(Size* size) {
     PushModeStep(options_.input_fd, saved, raw);
     if (::tcsetattr(options_.input_fd, TCSANOW, &raw) != 0) {
       const int error = errno;
-      UndoTo(restore_depth_);
+      ForgetTo(restore_depth_);  // the mode is as it was
       if (outer_ == nullptr) RemoveSignalHandlers();
       return sys::Error{"set terminal mode: " + sys::Reason(error)};
     }
@@ -155,7 +186,9 @@ sys::Status Loop::Run() {
   finish.armed = false;
   Finish();
   if (core_.failure()) {
-    Emit("caught a failure, restoring the terminal: " + OneLine(*core_.failure()) + "\n");
+    const std::string failure = OneLine(*core_.failure());
+    Emit("caught a failure, restoring the terminal: " + failure + "\n");
+    if (Hooks().caught) Hooks().caught(failure);
     return {};
   }
   if (core_.error()) return sys::Error{*core_.error()};
@@ -164,7 +197,11 @@ sys::Status Loop::Run() {
 
 void Loop::StartTasks() {
   if (!core_.HasTasks()) return;
-  for (std::function<Msg()>& work : core_.TakeTasks()) tasks_.Start(std::move(work));
+  for (std::function<Msg()>& work : core_.TakeTasks()) {
+    // The screen goes on without the work's message, as when the work finds
+    // nothing to deliver (a clipboard without a tool).
+    if (sys::Status started = tasks_.Start(std::move(work)); !started && Hooks().log) Hooks().log(started.error());
+  }
 }
 
 void Loop::Collect() {

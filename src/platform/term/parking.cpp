@@ -35,7 +35,11 @@ void SetParking(std::string_view bytes) {
 }
 
 void WriteParking(int fd) {
-  if (Slot* slot = g_published.exchange(nullptr)) sys::WriteAll(fd, std::string_view(slot->bytes, slot->size));
+  // Never blocks: with nobody reading the terminal, the signal must still end
+  // the process.
+  if (Slot* slot = g_published.exchange(nullptr)) {
+    sys::WriteWithoutBlocking(fd, std::string_view(slot->bytes, slot->size), sys::kSignalWriteWaitMs);
+  }
 }
 
 }  // namespace term

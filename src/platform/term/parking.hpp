@@ -21,7 +21,8 @@ inline constexpr std::size_t kMaxParking = 1024;
 void SetParking(std::string_view bytes);
 
 // Writes the bytes published last to `fd` and forgets them, so that they are
-// written once. Async-signal-safe.
+// written once. Async-signal-safe, and never blocks: what the terminal does
+// not take within a short wait is given up.
 void WriteParking(int fd);
 
 }  // namespace term

@@ -15,7 +15,8 @@ struct RunOptions {
   int input_fd = STDIN_FILENO;
   int output_fd = STDOUT_FILENO;
   // Catch an exception escaping Init, Update or View: restore the terminal,
-  // print a notice on the output and return as after a quit.
+  // print a notice on the output, tell FailureHooks::caught and return as
+  // after a quit.
   bool catch_failures = true;
 };
 
@@ -43,6 +44,18 @@ class AnyScreen {
 // to the nested run, and the outer run gets the keyboard and its mode back
 // when the nested one ends.
 sys::Status RunScreen(AnyScreen& screen, const RunOptions& options);
+
+// What the program does with the failures a run meets but does not return.
+// `log` records one the run goes on after (a background task that could not
+// be started: its work is dropped). `caught` is told the text of a failure
+// that failure catching caught, once its notice is printed; it may end the
+// process, since the run did not do its work. Null, the default, for
+// nothing: the run then returns as after a quit.
+struct FailureHooks {
+  void (*log)(const std::string& text) = nullptr;
+  void (*caught)(const std::string& text) = nullptr;
+};
+void SetFailureHooks(FailureHooks hooks);
 
 // Writes `text` (a notice such as "duplicate config name\n") to the output of
 // the innermost running run, below its last frame, which stays on the

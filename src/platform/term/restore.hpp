@@ -43,6 +43,10 @@ void PushFrameStep(FrameOwner* owner, int fd);
 // The normal end of a run: undoes the steps above `depth`, newest first.
 void UndoTo(size_t depth);
 
+// Drops the steps above `depth` without undoing them: a change that could
+// not be made at all.
+void ForgetTo(size_t depth);
+
 // Takes the terminal again after a stop: redoes the mode and cursor steps,
 // oldest first. The frames are their owners' to redraw.
 void RedoAll();
@@ -51,13 +55,23 @@ void RedoAll();
 // fatal error). A frame still waiting for its turn is not drawn: the
 // terminal keeps what it showed when the end came, and no frame can land
 // after a fatal error's line.
+//
+// On these roads and at the normal end of a run, a mode that cannot be put
+// back is told on standard error and in the log when that is the sink
+// ("restore terminal mode: <reason>"), and the process ends with status 1
+// instead of 0 (sys::MarkEndFailed; through exit(), with 1).
 void RestoreForExit();
 // Makes exit(), std::terminate and sys::Fatal / sys::Exit run RestoreForExit;
 // the first call does it, later ones nothing.
 void GuardProcessEnd();
 
 // Undoes every step with async-signal-safe calls only, for the signal
-// handlers.
+// handlers. None of its writes blocks.
 void RestoreFromSignal();
+
+// How the steps set a terminal mode (tcsetattr by default); a test makes the
+// restore fail through it.
+using ModeSetter = int (*)(int fd, int when, const termios* mode);
+void SetModeSetterForTest(ModeSetter setter);
 
 }  // namespace term

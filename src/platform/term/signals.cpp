@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "sys/atomic_file.hpp"
 #include "sys/error.hpp"
+#include "sys/process_end.hpp"
 #include "term/restore.hpp"
 
 namespace term {
@@ -76,18 +76,20 @@ void ForEachEndingSignal(F f) {
 }
 
 // Each handler makes async-signal-safe calls only: lock-free atomics, write()
-// (Wake), unlinkat() (sys::RemoveTemporaryOnSignal), tcsetattr() and write()
+// (Wake), what the registered cleanups make (sys::RunSignalCleanups, each
+// async-signal-safe itself), open(), fcntl(), tcsetattr(), write() and close()
 // (RestoreFromSignal), poll(), sigaction(), sigprocmask() and raise(); and
 // each keeps errno for the code it interrupted.
 
-// Removes the writer's temporary file and gives the terminal back, once for
+// Runs the process's signal cleanups (the writer's temporary file) and gives
+// the terminal back, once for
 // the process. A signal on another thread meanwhile waits for the first one
 // to be done, for a second at most, so that it does not end the process with
 // the terminal half given back.
 void GiveBackOnce() {
   int expected = kNotEnding;
   if (g_ending.compare_exchange_strong(expected, kGivingBack)) {
-    sys::RemoveTemporaryOnSignal();
+    sys::RunSignalCleanups();
     RestoreFromSignal();
     g_ending.store(kGivenBack);
     return;

@@ -1,8 +1,10 @@
 #include "term/tasks.hpp"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
+#include "sys/error.hpp"
 #include "term/signals.hpp"
 
 namespace term {
@@ -11,9 +13,9 @@ TaskThreads::TaskThreads(std::function<void()> wake) { mailbox_->wake = std::mov
 
 TaskThreads::~TaskThreads() { End(); }
 
-void TaskThreads::Start(std::function<Msg()> work) {
+sys::Status TaskThreads::Start(std::function<Msg()> work) {
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::jthread thread([mailbox = mailbox_, done, work = std::move(work)]() mutable {
+  auto body = [mailbox = mailbox_, done, work = std::move(work)]() mutable {
     const ThreadSignalStack signal_stack;
     try {
       Msg msg = work();
@@ -27,8 +29,14 @@ void TaskThreads::Start(std::function<Msg()> work) {
     }
     work = nullptr;  // what the work holds goes before the thread counts as done
     done->store(true);
-  });
-  workers_.push_back({std::move(thread), std::move(done)});
+  };
+  try {
+    workers_.push_back({std::jthread(std::move(body)), std::move(done)});
+  } catch (const std::system_error& failure) {
+    const int error = failure.code().value();
+    return sys::Error{"start background task: " + sys::Reason(error), error};
+  }
+  return {};
 }
 
 std::vector<Msg> TaskThreads::TakeMessages() {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "sys/result.hpp"
 #include "term/msg.hpp"
 
 namespace term {
@@ -28,7 +29,9 @@ class TaskThreads {
   TaskThreads& operator=(const TaskThreads&) = delete;
 
   // Runs `work` on a thread of its own. Work that throws delivers nothing.
-  void Start(std::function<Msg()> work);
+  // When no thread can be started (the process limit reached), the work is
+  // dropped: "start background task: <reason>".
+  sys::Status Start(std::function<Msg()> work);
 
   // The messages left since the last call, in the order they were left; joins
   // the threads that have finished.

@@ -45,26 +45,27 @@ TEST_F(LineLogTest, MessageTextIsWrittenUnchanged) {
   EXPECT_EQ(log.find("second"), log.size() - 7);
 }
 
-void WriteRestored() { [[maybe_unused]] auto n = ::write(STDERR_FILENO, "restored\n", 9); }
-
-TEST_F(LineLogTest, FatalRunsTheHookThenWritesOneLineToTheSinkAndExitsOne) {
-  // The hook first, so that what it puts back on a terminal sink is out of
-  // the way of the line.
+// A line the person at the terminal must see: on standard error as well when
+// the sink is a file, once when the sink is standard error itself.
+TEST_F(LineLogTest, AlsoOnStderrReachesBothOrStderrOnce) {
+  TempDir dir;
+  const std::string heading = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
+  EXPECT_EXIT(
+      {
+        const int fd = ::open((dir / "log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        sys::SetLogSink(fd);
+        sys::LogLineAlsoOnStderr("restore terminal mode: input/output error");
+        ::_exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^" + heading + "restore terminal mode: input/output error\n$");
+  EXPECT_NE(ReadFile(dir / "log").find(" restore terminal mode: input/output error\n"), std::string::npos);
   EXPECT_EXIT(
       {
         sys::SetLogSink(STDERR_FILENO);
-        sys::SetBeforeExit(WriteRestored);
-        sys::Fatal("unable to create file: /x");
+        sys::LogLineAlsoOnStderr("once");
+        ::_exit(0);
       },
-      ::testing::ExitedWithCode(1),
-      "^restored\n[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} unable to create file: /x\n$");
-  // Exit runs the hook too, and ends with the status it is given.
-  EXPECT_EXIT(
-      {
-        sys::SetBeforeExit(WriteRestored);
-        sys::Exit(0);
-      },
-      ::testing::ExitedWithCode(0), "^restored\n$");
+      ::testing::ExitedWithCode(0), "^" + heading + "once\n$");
 }
 
 TEST(SysErrorTest, PathErrorUsesTheLowerCasedSystemReason) {

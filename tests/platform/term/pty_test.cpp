@@ -192,6 +192,22 @@ TEST(TerminalRun, LeavingWithoutUnwindingRestoresTheTerminal) {
   }
 }
 
+// A mode that cannot be put back at the end is said on standard error, and
+// the process does not end as if all were well: at the end of the run, and
+// on the way out through exit() (which then ends with 1 whatever its own
+// status) or a fatal error.
+TEST(TerminalRun, AFailedRestoreIsToldAndEndsWithStatusOne) {
+  for (const auto& [keys, status] : {std::pair{"q", "1"}, std::pair{"e", "1"}, std::pair{"f", "1"}}) {
+    SCOPED_TRACE(keys);
+    PtySession pty(Wrapped("", "restore-fails"), kEnv);
+    ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+    pty.Send(keys);
+    ASSERT_TRUE(pty.WaitFor("status="));
+    EXPECT_THAT(pty.Output(), testing::ContainsRegex("[0-9:/ ]+ restore terminal mode: input/output error\r\n"));
+    EXPECT_EQ(Field(pty.Output(), "status"), status);
+  }
+}
+
 TEST(TerminalRun, BackgroundWorkStillRunningDoesNotHoldUpTheEnd) {
   // Each way out with a task that takes a minute: the end of the run, and
   // exit() from a step. Neither waits for it (Wait gives up long before).

@@ -3,6 +3,8 @@
 #include "term/tasks.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -12,9 +14,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/ordinary_user.hpp"
+
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::kOrdinaryUser;
 
 struct Done {
   std::string name;
@@ -42,8 +47,8 @@ struct Wakes {
 TEST(TaskThreads, WorkThatThrowsDeliversNothingAndTheRestGoesOn) {
   Wakes wakes;
   term::TaskThreads tasks(wakes.Callback());
-  tasks.Start([]() -> term::Msg { throw std::runtime_error("clipboard gone"); });
-  tasks.Start([] { return term::Msg(Done{"pasted"}); });
+  EXPECT_TRUE(tasks.Start([]() -> term::Msg { throw std::runtime_error("clipboard gone"); }));
+  EXPECT_TRUE(tasks.Start([] { return term::Msg(Done{"pasted"}); }));
   ASSERT_TRUE(wakes.WaitFor(1));
   std::vector<term::Msg> messages = tasks.TakeMessages();
   ASSERT_EQ(messages.size(), 1u);
@@ -69,10 +74,10 @@ TEST(TaskThreads, WorkStillRunningAtTheEndIsAbandonedAndDeliversNothing) {
     term::TaskThreads tasks(wakes.Callback());
     auto notify = std::make_shared<Notify>();
     notify->gone = gone;
-    tasks.Start([released, notify] {
+    EXPECT_TRUE(tasks.Start([released, notify] {
       released.wait();  // a clipboard tool that takes its time
       return term::Msg(Done{"late"});
-    });
+    }));
     notify.reset();
     // The run ends, and its tasks with it, without waiting for the work:
     // a join here would never return.
@@ -84,6 +89,31 @@ TEST(TaskThreads, WorkStillRunningAtTheEndIsAbandonedAndDeliversNothing) {
   release.set_value();
   ASSERT_EQ(work_gone.wait_for(10s), std::future_status::ready);
   EXPECT_FALSE(wakes.WaitFor(1, 0s));
+}
+
+// At the process limit no thread can be had: the work is dropped with the
+// reason, in the lower-case form of every error text, and the next one goes
+// on as soon as threads can be had again.
+TEST(TaskThreads, WorkThatGetsNoThreadIsDroppedWithTheReason) {
+  if (!testing_support::CanActAsOrdinaryUser()) GTEST_SKIP() << "running as root without a way to drop it";
+  EXPECT_EXIT(
+      {
+        // Root is not held to the limit: the child becomes an ordinary user.
+        if (::getuid() == 0 && ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0) ::_exit(2);
+        rlimit one{};
+        ::getrlimit(RLIMIT_NPROC, &one);
+        one.rlim_cur = 1;
+        if (::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(2);
+        Wakes wakes;
+        term::TaskThreads tasks(wakes.Callback());
+        const sys::Status started = tasks.Start([] { return term::Msg(Done{"never"}); });
+        const bool dropped = !started && started.error() == "start background task: resource temporarily unavailable";
+        one.rlim_cur = one.rlim_max;
+        ::setrlimit(RLIMIT_NPROC, &one);
+        const bool goes_on = tasks.Start([] { return term::Msg(Done{"later"}); }) && wakes.WaitFor(1);
+        ::_exit(dropped && goes_on && tasks.TakeMessages().size() == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

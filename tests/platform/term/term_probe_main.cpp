@@ -7,9 +7,12 @@
 //   w: a background task that takes a minute
 //   o: overflow the stack
 // With the argument "no-catch" the run does not catch failures, so "x" ends
-// the process through an exception that nobody catches.
+// the process through an exception that nobody catches; with "restore-fails"
+// every terminal mode the restore steps put back fails, as on a terminal gone.
 // The nested screen shows its own keys and quits on q.
 
+#include <errno.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,8 +22,9 @@
 #include <string>
 #include <thread>
 
-#include "sys/linelog.hpp"
+#include "sys/process_end.hpp"
 #include "term/program.hpp"
+#include "term/restore.hpp"
 
 namespace {
 
@@ -143,11 +147,19 @@ struct Probe {
   }
 };
 
+// A terminal that takes no mode any more (its device gone, say).
+int FailToSetMode(int, int, const termios*) {
+  errno = EIO;
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string arg = argc > 1 ? argv[1] : "";
   term::RunOptions options;
-  options.catch_failures = !(argc > 1 && std::string(argv[1]) == "no-catch");
+  options.catch_failures = arg != "no-catch";
+  if (arg == "restore-fails") term::SetModeSetterForTest(FailToSetMode);
   std::printf("probe pid=%d\n", static_cast<int>(getpid()));
   std::fflush(stdout);
   Probe probe;
@@ -156,5 +168,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("run ended: %s\nviews=%d\n", probe.keys.c_str(), g_views);
-  return 0;
+  std::fflush(stdout);
+  return sys::EndStatus(0);
 }
