@@ -105,6 +105,8 @@ term::Cmd TextInput::HandleKey(const term::Key& key) {
   return term::None();
 }
 
+void TextInput::InsertPasted(std::string_view text) { window_.Edited(text_.Insert(text, char_limit)); }
+
 std::pair<TextInput, term::Cmd> TextInput::Update(const term::Msg& msg) const& { return TextInput(*this).Update(msg); }
 
 std::pair<TextInput, term::Cmd> TextInput::Update(const term::Msg& msg) && {
@@ -120,7 +122,9 @@ term::Cmd TextInput::Apply(const term::Msg& msg) {
     cursor_shown_ = !cursor_shown_;
     cmd = Blink();
   } else if (const PasteMsg* paste = msg.As<PasteMsg>()) {
-    if (paste->input == id_) window_.Edited(text_.Insert(paste->text, char_limit));
+    if (paste->input == id_) InsertPasted(paste->text);
+  } else if (const term::PastedMsg* pasted = msg.As<term::PastedMsg>()) {
+    InsertPasted(pasted->text);  // what the terminal pasted goes in as the clipboard's text does
   } else if (const term::Key* key = term::AsKey(msg)) {
     cmd = HandleKey(*key);
   }
