@@ -109,7 +109,7 @@ sys::Status Loop::Prepare(Size* size) {
   PushFrameStep(this, options_.output_fd);
   Runs().push_back(this);
   resizes_seen_ = ResizeCount();
-  Emit(kHideCursor);
+  Emit(kTakeTerminal);
   return {};
 }
 

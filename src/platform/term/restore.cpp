@@ -44,7 +44,7 @@ void Push(const Step& step) {
 // write() are on the POSIX list, and sys::WriteAll adds only poll().
 void UndoModeOrCursor(const Step& step) {
   if (step.kind == Step::Kind::kMode) ::tcsetattr(step.fd, TCSANOW, &step.before);
-  if (step.kind == Step::Kind::kCursor) sys::WriteAll(step.fd, kShowCursor);
+  if (step.kind == Step::Kind::kCursor) sys::WriteAll(step.fd, kGiveTerminalBack);
 }
 
 // Undoes the steps from the top down to `depth`, then drops them: a road cut
@@ -90,7 +90,7 @@ void RedoAll() {
   for (size_t i = 0; i < depth; ++i) {
     const Step& step = g_steps[i];
     if (step.kind == Step::Kind::kMode) ::tcsetattr(step.fd, TCSANOW, &step.after);
-    if (step.kind == Step::Kind::kCursor) sys::WriteAll(step.fd, kHideCursor);
+    if (step.kind == Step::Kind::kCursor) sys::WriteAll(step.fd, kTakeTerminal);
   }
 }
 

@@ -33,7 +33,8 @@ bool RestoreRoomFor(size_t steps);
 // Each records a change about to be made, for which there must be room.
 // The terminal mode on `fd` goes from `before` to `after`.
 void PushModeStep(int fd, const termios& before, const termios& after);
-// The cursor on `fd` is hidden.
+// The screen's modes are set on `fd` (kTakeTerminal: the cursor hidden,
+// bracketed paste on); undone by kGiveTerminalBack.
 void PushCursorStep(int fd);
 // `owner` draws its frame in place on `fd`, publishing after every write the
 // bytes that take the cursor below it (SetParking) for the signal road.
@@ -42,8 +43,8 @@ void PushFrameStep(FrameOwner* owner, int fd);
 // The normal end of a run: undoes the steps above `depth`, newest first.
 void UndoTo(size_t depth);
 
-// Takes the terminal again after a stop: redoes the mode and cursor steps,
-// oldest first. The frames are their owners' to redraw.
+// Takes the terminal again after a stop: redoes the mode and cursor steps
+// (the screen's modes), oldest first. The frames are their owners' to redraw.
 void RedoAll();
 
 // Undoes every step for the process's end (exit, an uncaught exception, a

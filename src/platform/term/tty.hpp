@@ -24,8 +24,14 @@ sys::Result<Size> TerminalSize(int fd);
 // printed "\n" still starts its line at the first column.
 termios RawMode(termios mode);
 
-inline constexpr std::string_view kHideCursor = "\x1b[?25l";
-inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+// The modes a screen runs in, which a run sends when it takes the terminal
+// (and again after a continue): bracketed paste on, so that the terminal
+// marks a paste with CSI 200 ~ and CSI 201 ~ and no line of it arrives as
+// Enter, and the cursor hidden.
+inline constexpr std::string_view kTakeTerminal = "\x1b[?2004h\x1b[?25l";
+// Those modes given back, on every road out: bracketed paste off, the cursor
+// shown.
+inline constexpr std::string_view kGiveTerminalBack = "\x1b[?2004l\x1b[?25h";
 // Every attribute (colours, bold, ...) back to the terminal's default.
 inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 
