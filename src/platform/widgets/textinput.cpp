@@ -5,6 +5,7 @@
 
 #include "term/key.hpp"
 #include "term/renderer.hpp"
+#include "unicode/printable.hpp"
 #include "unicode/width.hpp"
 #include "widgets/clipboard.hpp"
 
@@ -186,7 +187,13 @@ void TextInput::AppendView(std::string& out) const {
   // per column of each character.
   std::string stars;
   auto cells = [&](std::string_view part) -> std::string_view {
-    if (echo == EchoMode::Normal) return part;
+    if (echo == EchoMode::Normal) {
+      // A character that would reorder or hide the line is drawn as the
+      // chooser draws it, as its escape; the text keeps it as typed.
+      if (!unicode::HoldsHidingFormat(part)) return part;
+      stars = unicode::Printable(part);
+      return stars;
+    }
     stars.clear();
     for (std::size_t at = 0; at < part.size();) {
       const std::size_t length = unicode::ClusterLength(part, at);

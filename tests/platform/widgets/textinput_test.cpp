@@ -352,6 +352,20 @@ TEST(TextInputLongText, LineWiderThanTheTerminalShowsTheTextAroundTheCursor) {
   }
 }
 
+TEST(TextInputLongText, AFormatCharacterThatWouldReorderTheLineIsDrawnAsTheChooserShowsIt) {
+  const std::string typed =
+      "ab\u202E"
+      "cd";
+  EXPECT_EQ(Narrow(typed, 0).Value(), typed) << "kept as typed";
+  EXPECT_EQ(Narrow(typed, 0).View(), std::string("> ab\\u202Ecd") + kRev + " " + kOff);
+  EXPECT_EQ(Narrow(typed, 0, 3).View(), std::string("> ab") + kRev + "\\u202E" + kOff + "cd");
+  // Its escape takes six columns of the window.
+  EXPECT_EQ(Narrow(typed, 12).View(), std::string("> b\\u202Ecd") + kRev + " " + kOff);
+  TextInput blurred = Narrow(typed, 9);
+  blurred.Blur();
+  EXPECT_EQ(blurred.View(), "> ab") << "an escape is never cut";
+}
+
 // A screen may change the width or the prompt after the last key, as the
 // form does on a resize or a focus change: the next drawing fits the new room.
 TEST(TextInputLongText, AWidthOrPromptChangedAfterTheLastKeyIsDrawnFor) {
