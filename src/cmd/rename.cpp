@@ -2,8 +2,8 @@
 
 #include "cmd/host_name.hpp"
 #include "cmd/to_file.hpp"
+#include "logger/logger.hpp"
 #include "sys/error.hpp"
-#include "sys/linelog.hpp"
 #include "term/program.hpp"
 
 namespace cmd {
@@ -84,7 +84,7 @@ std::string rename::View() const {
 
 void cfgRename(const data::HostDetails& c, colour::Profile profile) {
   rename state = newRename(c, profile);
-  if (sys::Status run = term::Run(state); !run) sys::Fatal(run.error());
+  if (sys::Status run = term::Run(state); !run) logger::Fatal(run.error());
 }
 
 // The name was found free when it was confirmed; another writer may take it

@@ -6,7 +6,7 @@
 #include "cmd/add.hpp"
 #include "cmd/init_config.hpp"
 #include "cmd/load.hpp"
-#include "sys/linelog.hpp"
+#include "logger/logger.hpp"
 
 namespace cmd {
 
@@ -82,7 +82,7 @@ int Execute(int argc, char** argv) {
     if (!outcome) return commandLineError(outcome.failure(), io);
     return *outcome;
   } catch (const std::exception& failure) {
-    sys::Fatal(failure.what());
+    logger::Fatal(failure.what());
   }
 }
 
