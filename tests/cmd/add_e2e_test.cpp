@@ -90,6 +90,21 @@ void SubmitName(TmuxSession& tmux, const std::string& name) {
   tmux.SendKeys({"Enter"});
 }
 
+TEST(AddE2E, APasteOfSeveralLinesStaysInTheFirstInputAndSavesNothing) {
+  TempHome home;
+  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(tmux.WaitForScreen("[ Submit ]"));
+  tmux.Paste("pasted-name\nhost\ndb\nuser\nsecret\nx\ny\n");
+  // Each line break would have been Enter: five inputs filled and submitted.
+  EXPECT_TRUE(tmux.WaitForScreen("> pasted-namehostdbusersecretxy\n")) << tmux.Screen();
+  tmux.Type("!");
+  EXPECT_TRUE(tmux.WaitForScreen("> pasted-namehostdbusersecretxy!\n")) << "the form is still running\n"
+                                                                        << tmux.Screen();
+  tmux.SendKeys({"C-c"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+  EXPECT_EQ(Entries(home.HostsDir()), 0u);
+}
+
 TEST(AddE2E, ALongNameOnANarrowTerminalShowsItsEndBesideTheCursor) {
   // 30 columns: the prompt and the last 27 characters, then the cursor cell.
   TempHome home;
