@@ -99,6 +99,9 @@ class XtermSession {
   void Keys(const std::vector<std::string>& keys);
   // Text typed literally.
   void Type(const std::string& text);
+  // Pastes the primary selection, as a middle click does: between the
+  // bracketed paste marks when the program asked for them.
+  void PasteSelection();
   // Resizes the window to rows x cols cells and waits until the screen has
   // that many rows; false on timeout.
   bool Resize(int rows, int cols);
@@ -125,5 +128,9 @@ class XtermSession {
   std::string window_;
   XtermScreen last_;
 };
+
+// A shell command that makes xterm's primary selection `text` (OSC 52), for
+// XtermOptions::before.
+std::string SetSelectionCommand(const std::string& text);
 
 }  // namespace testing_support
