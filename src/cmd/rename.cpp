@@ -48,7 +48,8 @@ term::Cmd rename::Init() const { return textInput.Blink(); }
 std::pair<rename, term::Cmd> rename::Update(const term::Msg& msg) const {
   rename next = *this;
   const term::Key* key = term::AsKey(msg);
-  if (key != nullptr) {
+  // A key or a paste answers the reason shown.
+  if (key != nullptr || msg.As<term::PastedMsg>() != nullptr) {
     next.reason.clear();
   }
   if (key != nullptr && confirming(key->type)) {

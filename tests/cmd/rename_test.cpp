@@ -98,10 +98,12 @@ TEST_F(RenameDialog, OtherKeysEditTheName) {
 
 TEST_F(RenameDialog, APasteGoesIntoTheNameAndConfirmsNothing) {
   rename state = Typed("a");
+  state.reason = "a profile of this name already exists";
   auto [pasted, cmd] = state.Update(term::PastedMsg{"b\r\x1b\x1b[2Jc"});
   EXPECT_FALSE(cmd);
   EXPECT_EQ(pasted.textInput.Value(), "ab[2Jc") << "cleaned as the clipboard's text";
   EXPECT_FALSE(pasted.chosen);
+  EXPECT_EQ(pasted.reason, "") << "the name it was given for has changed";
 }
 
 TEST_F(RenameDialog, RefusesNamesThatAreTakenOrUnusable) {
