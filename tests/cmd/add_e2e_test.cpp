@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <regex>
+#include <set>
 #include <string>
 
 #include "support/process.hpp"
@@ -79,6 +80,19 @@ TEST(AddE2E, ABytePressedThatIsNotUtf8IsKeptAsAReplacementCharacter) {
   EXPECT_EQ(ReadFile(home.HostsDir() + "/ab\xef\xbf\xbd"),
             "{\n \"secret\": \"\",\n \"hostname\": \"db\xef\xbf\xbd\",\n"
             " \"databaseName\": \"\",\n \"username\": \"\"\n}");
+  EXPECT_TRUE(TerminalGivenBack(session));
+}
+
+TEST(AddE2E, SequencesTheDecoderDoesNotKnowAreNeverTypedIntoTheName) {
+  // A long CSI, an OSC, a DCS and an APC, as terminals answer queries.
+  TempHome home;
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor("[ Submit ]"));
+  std::string long_csi = "\x1b[";
+  for (int i = 0; i < 20; ++i) long_csi += "1;";
+  session.Send("a" + long_csi + "1H\x1b]2;title\x07\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\b\r\r\r\r\r\r");
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_EQ(testing_support::EntryNames(home.HostsDir()), std::set<std::string>{"ab"});
   EXPECT_TRUE(TerminalGivenBack(session));
 }
 
