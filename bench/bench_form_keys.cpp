@@ -75,6 +75,22 @@ void BM_DecodeTyping(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeTyping);
 
+// A bracketed paste as the terminal sends it, in reads of 4 KiB: one key.
+void BM_DecodePaste(benchmark::State& state) {
+  const std::string text(static_cast<std::size_t>(state.range(0)), 'a');
+  const std::string bytes = "\x1b[200~" + text + "\x1b[201~";
+  for (auto _ : state) {
+    term::KeyDecoder decoder;
+    std::vector<term::Key> keys;
+    for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+      for (term::Key& key : decoder.Feed(std::string_view(bytes).substr(at, 4096))) keys.push_back(std::move(key));
+    }
+    benchmark::DoNotOptimize(keys);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_DecodePaste)->Arg(60000)->Arg(1000000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

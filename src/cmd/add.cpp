@@ -9,6 +9,7 @@
 #include "sys/write.hpp"
 #include "term/program.hpp"
 #include "term/tty.hpp"
+#include "unicode/printable.hpp"
 
 namespace cmd {
 
@@ -20,7 +21,7 @@ int AddAction() {
     form.Apply(term::WindowSizeMsg{size->width, size->height});
   }
   if (sys::Status run = term::Run(form); !run) {
-    sys::WriteStdout("could not start program: " + run.error() + "\n");
+    sys::WriteStdout("could not start program: " + unicode::EscapeControls(run.error()) + "\n");
     return 1;
   }
   return 0;

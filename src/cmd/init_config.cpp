@@ -11,6 +11,7 @@
 #include "sys/process_end.hpp"
 #include "sys/user_home.hpp"
 #include "sys/write.hpp"
+#include "unicode/printable.hpp"
 
 namespace cmd {
 
@@ -22,7 +23,7 @@ void InitConfig() {
   } else {
     const sys::Result<std::string> lookup = sys::UserHome();
     if (!lookup) {
-      sys::WriteStdout(lookup.error() + "\n");
+      sys::WriteStdout(unicode::EscapeControls(lookup.error()) + "\n");
       sys::Exit(1);
     }
     reader.AddConfigPath(*lookup);

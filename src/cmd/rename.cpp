@@ -2,8 +2,8 @@
 
 #include "cmd/host_name.hpp"
 #include "cmd/to_file.hpp"
+#include "logger/logger.hpp"
 #include "sys/error.hpp"
-#include "sys/process_end.hpp"
 #include "term/program.hpp"
 
 namespace cmd {
@@ -48,7 +48,8 @@ term::Cmd rename::Init() const { return textInput.Blink(); }
 std::pair<rename, term::Cmd> rename::Update(const term::Msg& msg) const {
   rename next = *this;
   const term::Key* key = term::AsKey(msg);
-  if (key != nullptr) {
+  // A key or a paste answers the reason shown.
+  if (key != nullptr || msg.As<term::PastedMsg>() != nullptr) {
     next.reason.clear();
   }
   if (key != nullptr && confirming(key->type)) {
@@ -84,7 +85,7 @@ std::string rename::View() const {
 
 void cfgRename(const data::HostDetails& c, colour::Profile profile) {
   rename state = newRename(c, profile);
-  if (sys::Status run = term::Run(state); !run) sys::Fatal(run.error());
+  if (sys::Status run = term::Run(state); !run) logger::Fatal(run.error());
 }
 
 // The name was found free when it was confirmed; another writer may take it

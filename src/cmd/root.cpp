@@ -95,7 +95,7 @@ int Execute(int argc, char** argv) {
     if (!outcome) return commandLineError(outcome.failure(), io);
     return *outcome;
   } catch (const std::exception& failure) {
-    sys::Fatal(failure.what());
+    logger::Fatal(failure.what());
   }
 }
 

@@ -5,7 +5,6 @@
 #include "data/profile.hpp"
 #include "logger/logger.hpp"
 #include "sys/atomic_file.hpp"
-#include "sys/process_end.hpp"
 
 namespace cmd {
 
@@ -25,12 +24,12 @@ void toFile(const std::string& fp, const data::HostDetails& c) {
   const std::string unable = "unable to create file: " + fp;
 
   sys::Result<sys::AtomicFile> file = sys::AtomicFile::Create(fp, kHiddenPrefix);
-  if (!file) sys::Fatal(unable);
+  if (!file) logger::Fatal(unable);
   if (sys::Status written = file->Write(data::EncodeProfile(c)); !written) {
-    sys::Fatal("error writing to file: " + written.error());
+    logger::Fatal("error writing to file: " + written.error());
   }
   if (sys::Status placed = file->Commit(); !placed) {
-    sys::Fatal(placed.error_code() == EEXIST ? unable : "error writing to file: " + placed.error());
+    logger::Fatal(placed.error_code() == EEXIST ? unable : "error writing to file: " + placed.error());
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include "cfg/reader.hpp"
 #include "config/workspace.hpp"
+#include "logger/logger.hpp"
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
-#include "sys/process_end.hpp"
 
 namespace config {
 
@@ -19,11 +19,12 @@ void IsInit(const std::string& h, const std::string& s, const std::string& l, co
   // a file in its place is left alone, and so is a status that can't be read.
   const sys::Result<bool> root_exists = sys::Exists(UnderHome(home, kWorkspaceRoot));
   if (root_exists && !*root_exists) {
-    if (sys::Status made = sys::MakeDirectory(UnderHome(home, kWorkspaceRoot) + "/"); !made) sys::Fatal(made.error());
+    if (sys::Status made = sys::MakeDirectory(UnderHome(home, kWorkspaceRoot) + "/"); !made)
+      logger::Fatal(made.error());
   }
   for (const std::string& value : values) {
     if (value.empty()) continue;
-    if (sys::Status made = sys::MakeDirectories(home + "/" + value); !made) sys::Fatal(made.error());
+    if (sys::Status made = sys::MakeDirectories(home + "/" + value); !made) logger::Fatal(made.error());
   }
 }
 

@@ -4,7 +4,6 @@
 #include "logger/logger.hpp"
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
-#include "sys/process_end.hpp"
 #include "sys/write.hpp"
 
 namespace data {
@@ -15,10 +14,10 @@ std::vector<std::string> ReadHosts() {
   if (!dir) {
     logger::Logger("failed opening directory: " + dir.error());
     sys::WriteStdout("failed to load hosts, failure was logged\n");
-    sys::Fatal("invalid argument");
+    logger::Fatal("invalid argument");
   }
   sys::Result<std::vector<std::string>> names = dir->Names();
-  if (!names) sys::Fatal(names.error());
+  if (!names) logger::Fatal(names.error());
   return *std::move(names);
 }
 

@@ -13,6 +13,7 @@
 #include "term/program.hpp"
 #include "term/tty.hpp"
 #include "ui/sample.hpp"
+#include "unicode/printable.hpp"
 
 namespace ui {
 namespace {
@@ -88,7 +89,7 @@ std::string helpView(colour::Profile profile) { return colour::Paint(profile, kH
 void GraphicUi(const data::HostDetails&, colour::Profile colours) {
   sys::Result<example> made = newExample(colours);
   if (!made) {
-    term::Print("could not initialise the screen model: " + made.error() + "\n");
+    term::Print("could not initialise the screen model: " + unicode::EscapeControls(made.error()) + "\n");
     sys::Exit(1);
   }
   example model = *std::move(made);
@@ -98,7 +99,7 @@ void GraphicUi(const data::HostDetails&, colour::Profile colours) {
     model = model.Update(term::WindowSizeMsg{size->width, size->height}).first;
   }
   if (sys::Status run = term::Run(model); !run) {
-    term::Print("Bummer, there's been an error: " + run.error() + "\n");
+    term::Print("Bummer, there's been an error: " + unicode::EscapeControls(run.error()) + "\n");
     sys::Exit(1);
   }
 }

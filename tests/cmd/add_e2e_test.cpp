@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -95,12 +96,40 @@ TEST(AddE2E, ABytePressedThatIsNotUtf8IsKeptAsAReplacementCharacter) {
   EXPECT_TRUE(TerminalGivenBack(session));
 }
 
+TEST(AddE2E, SequencesTheDecoderDoesNotKnowAreNeverTypedIntoTheName) {
+  // A long CSI, an OSC, a DCS and an APC, as terminals answer queries.
+  TempHome home;
+  PtySession session(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(session.WaitFor("[ Submit ]"));
+  std::string long_csi = "\x1b[";
+  for (int i = 0; i < 20; ++i) long_csi += "1;";
+  session.Send("a" + long_csi + "1H\x1b]2;title\x07\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\b\r\r\r\r\r\r");
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_EQ(testing_support::EntryNames(home.HostsDir()), std::set<std::string>{"ab"});
+  EXPECT_TRUE(TerminalGivenBack(session));
+}
+
 // Types `name` into the form's first input and submits it from the button.
 void SubmitName(TmuxSession& tmux, const std::string& name) {
   ASSERT_TRUE(tmux.WaitForScreen("[ Submit ]"));
   tmux.Type(name);
   tmux.SendKeys({"Up"});
   tmux.SendKeys({"Enter"});
+}
+
+TEST(AddE2E, APasteOfSeveralLinesStaysInTheFirstInputAndSavesNothing) {
+  TempHome home;
+  TmuxSession tmux(VrekArgv({"add"}), VrekEnv(home.path()));
+  ASSERT_TRUE(tmux.WaitForScreen("[ Submit ]"));
+  tmux.Paste("pasted-name\nhost\ndb\nuser\nsecret\nx\ny\n");
+  // Each line break would have been Enter: five inputs filled and submitted.
+  EXPECT_TRUE(tmux.WaitForScreen("> pasted-namehostdbusersecretxy\n")) << tmux.Screen();
+  tmux.Type("!");
+  EXPECT_TRUE(tmux.WaitForScreen("> pasted-namehostdbusersecretxy!\n")) << "the form is still running\n"
+                                                                        << tmux.Screen();
+  tmux.SendKeys({"C-c"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+  EXPECT_EQ(Entries(home.HostsDir()), 0u);
 }
 
 TEST(AddE2E, ALongNameOnANarrowTerminalShowsItsEndBesideTheCursor) {

@@ -57,6 +57,24 @@ TEST(AddXterm, TypingAndMovingThenSubmittingWritesTheProfile) {
   EXPECT_EQ(xterm.last().Count("> prod"), 1) << xterm.last().Text();
 }
 
+TEST(AddXterm, APasteOfSeveralLinesStaysInTheFirstInputAndSavesNothing) {
+  TempHome home;
+  XtermSession xterm(VrekArgv({"add"}), Env(home),
+                     {.rows = 24,
+                      .cols = 80,
+                      .before = testing_support::SetSelectionCommand("pasted-name\nhost\ndb\nuser\nsecret\nx\ny\n"),
+                      .after = "echo shell-after"});
+  ASSERT_TRUE(xterm.WaitForText("[ Submit ]")) << xterm.last().Text();
+  xterm.PasteSelection();
+  // Each line break would have been Enter: five inputs filled and submitted.
+  ASSERT_TRUE(xterm.WaitForText("> pasted-namehostdbusersecretxy")) << xterm.last().Text();
+  xterm.Type("!");
+  ASSERT_TRUE(xterm.WaitForText("> pasted-namehostdbusersecretxy!")) << "the form is still running";
+  xterm.Keys({"ctrl+c"});
+  EXPECT_EQ(xterm.WaitExit(), 0);
+  EXPECT_EQ(testing_support::Entries(home.HostsDir()), 0u);
+}
+
 TEST(AddXterm, TheFrameSurvivesAResizeAndCtrlCLeavesItOnce) {
   TempHome home;
   XtermSession xterm(VrekArgv({"add"}), Env(home), AtTheBottom());

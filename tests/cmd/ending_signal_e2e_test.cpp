@@ -139,6 +139,7 @@ TEST_P(EndingSignalE2E, GivesTheTerminalBackAndDiesOfTheSignal) {
     const int status = pty.wait_status();
     EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), run->sig.number);
+    EXPECT_TRUE(testing_support::TerminalGivenBack(pty));
     EXPECT_THAT(pty.Output(), ::testing::EndsWith("\x1b[?25h"));
   }
 }

@@ -135,6 +135,22 @@ TEST_F(EntryForm, TypingGoesToTheFocusedInputOnly) {
   EXPECT_EQ(typed.View(), on_button.View());
 }
 
+TEST_F(EntryForm, APasteOfSeveralLinesStaysInTheFocusedInputAndSubmitsNothing) {
+  model m = Type(At(1), "h");
+  auto [pasted, cmd] = m.Update(term::PastedMsg{"one\rtwo\nthree\r\n\tfour\r"});
+  EXPECT_FALSE(cmd);
+  EXPECT_EQ(FocusedInput(pasted), 1) << "no line break acted as enter or tab";
+  EXPECT_EQ(pasted.hostName.Value(), "honetwothree four");
+  for (const widgets::TextInput* input : {&pasted.dbFileName, &pasted.dbName, &pasted.userName, &pasted.secret}) {
+    EXPECT_EQ(input->Value(), "");
+  }
+  // On the button a paste does nothing, enter least of all.
+  model on_button = At(5);
+  auto [after, button_cmd] = on_button.Update(term::PastedMsg{"x\r"});
+  EXPECT_FALSE(button_cmd);
+  EXPECT_EQ(after.View(), on_button.View());
+}
+
 TEST_F(EntryForm, FramePlain) {
   model m = cmd::initialModel(colour::Profile::None);
   std::string want = std::string("\n") + "> " + kRev + "d" + kOff + "atabase file name (no spaces)\n" + "> hostname\n" +

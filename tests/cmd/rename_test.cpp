@@ -96,6 +96,16 @@ TEST_F(RenameDialog, OtherKeysEditTheName) {
   EXPECT_FALSE(state.chosen);
 }
 
+TEST_F(RenameDialog, APasteGoesIntoTheNameAndConfirmsNothing) {
+  rename state = Typed("a");
+  state.reason = "a profile of this name already exists";
+  auto [pasted, cmd] = state.Update(term::PastedMsg{"b\r\x1b\x1b[2Jc"});
+  EXPECT_FALSE(cmd);
+  EXPECT_EQ(pasted.textInput.Value(), "ab[2Jc") << "cleaned as the clipboard's text";
+  EXPECT_FALSE(pasted.chosen);
+  EXPECT_EQ(pasted.reason, "") << "the name it was given for has changed";
+}
+
 TEST_F(RenameDialog, RefusesNamesThatAreTakenOrUnusable) {
   testing_support::WriteFile(home_.HostsDir() + "/old", "keep");
   const std::string unusable = "this name cannot be used as a file name";

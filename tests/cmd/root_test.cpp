@@ -212,11 +212,13 @@ TEST(RootProcess, ArgumentBytesNeverCrash) {
   const std::string long_word(120000, 'x');
   const BytesCase cases[] = {
       {{long_word}, 1, "unknown command \"" + long_word + "\" for \"vrek\"\n", "Error: unknown command \"xxx"},
+      // Echoed words are escaped: a byte that is not UTF-8 as U+FFFD, a
+      // control character as its picture.
       {{"-" + std::string(5000, '\xff')},
        1,
-       "unknown shorthand flag: '\xc3\xbf' in -\xff\xff",
-       "Error: unknown shorthand flag: '\xc3\xbf' in -\xff\xff"},
-      {{"--\x01\x02"}, 1, "unknown flag: --\x01\x02\n", "Error: unknown flag: --\x01\x02\n" + kRootUsage},
+       "unknown shorthand flag: '\xc3\xbf' in -\xef\xbf\xbd\xef\xbf\xbd",
+       "Error: unknown shorthand flag: '\xc3\xbf' in -\xef\xbf\xbd\xef\xbf\xbd"},
+      {{"--\x01\x02"}, 1, "unknown flag: --\u2401\u2402\n", "Error: unknown flag: --\u2401\u2402\n" + kRootUsage},
       {{"help", std::string(100000, '`')}, 0, "", "Unknown help topic [\"```"},
       {{"--toggle=\xc3\x28"},
        1,

@@ -133,6 +133,10 @@ TEST_F(ChooserTest, OtherMessagesChangeNothing) {
   auto [after_size, cmd] = m.Update(term::WindowSizeMsg{80, 24});
   EXPECT_FALSE(cmd);
   EXPECT_EQ(after_size.View(), m.View());
+  // A paste is no key: not even a line break in it chooses.
+  auto [after_paste, paste_cmd] = m.Update(term::PastedMsg{"j\rq"});
+  EXPECT_FALSE(paste_cmd);
+  EXPECT_EQ(after_paste.View(), m.View());
   struct Unknown {};
   auto [after_unknown, cmd2] = m.Update(Unknown{});
   EXPECT_FALSE(cmd2);

@@ -121,6 +121,11 @@ void PtySession::Resize(int rows, int cols) {
   if (out.find("\x1b[?25h", hidden) == std::string::npos) {
     return ::testing::AssertionFailure() << "the cursor is still hidden";
   }
+  const std::size_t marked = out.rfind("\x1b[?2004h");
+  if (marked == std::string::npos) return ::testing::AssertionFailure() << "bracketed paste was never on";
+  if (out.find("\x1b[?2004l", marked) == std::string::npos) {
+    return ::testing::AssertionFailure() << "bracketed paste is still on";
+  }
   return ::testing::AssertionSuccess();
 }
 

@@ -54,7 +54,7 @@ class PtySession {
 
 // Whether the program gave its terminal back in the ordinary mode: lines
 // edited and echoed, and the cursor shown again after the last time it was
-// hidden.
+// hidden, and bracketed paste off again after the last time it was on.
 ::testing::AssertionResult TerminalGivenBack(const PtySession& session);
 
 // The mode the terminal of `session` has now.

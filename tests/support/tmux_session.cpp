@@ -40,6 +40,11 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
 
 void TmuxSession::Type(const std::string& text) { Tmux({"send-keys", "-t", "t", "-l", text}); }
 
+void TmuxSession::Paste(const std::string& text) {
+  Tmux({"set-buffer", "-b", "paste", "--", text});
+  Tmux({"paste-buffer", "-p", "-d", "-b", "paste", "-t", "t"});
+}
+
 std::string TmuxSession::Screen() { return Tmux({"capture-pane", "-p", "-t", "t"}).out; }
 
 std::string TmuxSession::StyledScreen() { return Tmux({"capture-pane", "-p", "-e", "-t", "t"}).out; }

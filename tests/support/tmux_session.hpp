@@ -23,6 +23,9 @@ class TmuxSession {
   void SendKeys(const std::vector<std::string>& keys);
   // Text typed literally.
   void Type(const std::string& text);
+  // `text` pasted as tmux pastes a buffer: its line feeds as carriage
+  // returns, between the bracketed paste marks when the program asked for them.
+  void Paste(const std::string& text);
   // The visible screen, one line per row, trailing blanks cut.
   std::string Screen();
   // The visible screen with its attributes, as SGR sequences where they change.

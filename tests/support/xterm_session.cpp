@@ -20,6 +20,8 @@ constexpr auto kPoll = 20ms;
 constexpr auto kPressAgain = 500ms;
 // The key bound to print(); vrek gives F12 no meaning.
 constexpr const char* kPrintKey = "F12";
+// Pastes the primary selection, as a middle click does; no key of vrek either.
+constexpr const char* kPasteKey = "F11";
 
 std::size_t Utf8Length(unsigned char lead) {
   if (lead >= 0xF0) return 4;
@@ -85,7 +87,10 @@ XtermSession::XtermSession(const std::vector<std::string>& argv, const Environme
       "-xrm",
       "XTerm*printerCommand: cat > " + dir_ / "screen.part" + " && mv " + dir_ / "screen.part" + " " + dir_ / "screen",
       "-xrm", "XTerm*printerAutoClose: true", "-xrm", "XTerm*printAttributes: 2", "-xrm",
-      std::string("XTerm*VT100.translations: #override <Key>") + kPrintKey + ": print()",
+      std::string("XTerm*VT100.translations: #override <Key>") + kPrintKey + ": print()\\n<Key>" + kPasteKey +
+          ": insert-selection(PRIMARY)",
+      // A program may set the selection (OSC 52), for a test to paste.
+      "-xrm", "XTerm*disallowedWindowOps: 20,21,SetXprop",
       // xdotool with --window delivers keys by XSendEvent, which xterm ignores
       // unless told otherwise; without --window it would use XTEST, which
       // needs the input focus, and Xvfb has no window manager to give it.
@@ -140,6 +145,20 @@ void XtermSession::Keys(const std::vector<std::string>& keys) {
 }
 
 void XtermSession::Type(const std::string& text) { Xdotool({"type", "--window", window_, "--", text}); }
+
+void XtermSession::PasteSelection() { Xdotool({"key", "--window", window_, kPasteKey}); }
+
+std::string SetSelectionCommand(const std::string& text) {
+  static const char* const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string base64;
+  for (std::size_t i = 0; i < text.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, text.size() - i);
+    unsigned value = 0;
+    for (std::size_t j = 0; j < 3; ++j) value = value << 8 | (j < n ? static_cast<unsigned char>(text[i + j]) : 0u);
+    for (std::size_t j = 0; j < 4; ++j) base64 += j <= n ? kDigits[(value >> (18 - 6 * j)) & 0x3F] : '=';
+  }
+  return "printf '\\033]52;p;" + base64 + "\\007'";
+}
 
 bool XtermSession::Resize(int rows, int cols) {
   Xdotool({"windowsize", "--usehints", window_, std::to_string(cols), std::to_string(rows)});

@@ -37,6 +37,9 @@ class XtermSession : public EmulatorSession {
   // `rows` rows only.
   bool Resize(int rows, int cols) override;
   bool CutsLines() const override { return true; }
+  // Pastes the primary selection, as a middle click does: between the
+  // bracketed paste marks when the program asked for them.
+  void PasteSelection();
 
  private:
   EmulatorScreen ReadScreen() override;
@@ -47,5 +50,9 @@ class XtermSession : public EmulatorSession {
   pid_t pid_ = -1;
   std::string window_;
 };
+
+// A shell command that makes xterm's primary selection `text` (OSC 52), for
+// EmulatorOptions::before.
+std::string SetSelectionCommand(const std::string& text);
 
 }  // namespace testing_support

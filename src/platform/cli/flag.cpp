@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "unicode/printable.hpp"
 #include "unicode/quote.hpp"
 
 namespace cli {
@@ -91,11 +92,11 @@ sys::Status FlagSet::Parse(const std::vector<std::string>& words, std::vector<st
     if (word[1] == '-') {
       // --name, --name=value, or --name value for a flag that takes one.
       const std::string_view rest = std::string_view(word).substr(2);
-      if (rest[0] == '-' || rest[0] == '=') return sys::Error{"bad flag syntax: " + word};
+      if (rest[0] == '-' || rest[0] == '=') return sys::Error{"bad flag syntax: " + unicode::EscapeControls(word)};
       const std::size_t equals = rest.find('=');
       const std::string name(rest.substr(0, equals));
       const Flag* flag = Find(name);
-      if (!flag) return sys::Error{"unknown flag: --" + name};
+      if (!flag) return sys::Error{"unknown flag: --" + unicode::EscapeControls(name)};
       std::string value;
       if (equals != std::string_view::npos) {
         value = std::string(rest.substr(equals + 1));
@@ -104,7 +105,7 @@ sys::Status FlagSet::Parse(const std::vector<std::string>& words, std::vector<st
       } else if (next < words.size()) {
         value = words[next++];
       } else {
-        return sys::Error{"flag needs an argument: " + word};
+        return sys::Error{"flag needs an argument: " + unicode::EscapeControls(word)};
       }
       if (sys::Status stored = Store(*flag, value); !stored) return stored;
       continue;
@@ -116,7 +117,7 @@ sys::Status FlagSet::Parse(const std::vector<std::string>& words, std::vector<st
       const Flag* flag = FindShorthand(letter);
       if (!flag) {
         return sys::Error{"unknown shorthand flag: " + unicode::QuoteByte(static_cast<unsigned char>(letter)) +
-                          " in -" + std::string(group)};
+                          " in -" + unicode::EscapeControls(group)};
       }
       std::string value;
       if (group.size() > 2 && group[1] == '=') {
@@ -133,7 +134,7 @@ sys::Status FlagSet::Parse(const std::vector<std::string>& words, std::vector<st
         group = {};
       } else {
         return sys::Error{"flag needs an argument: " + unicode::QuoteByte(static_cast<unsigned char>(letter)) +
-                          " in -" + std::string(group)};
+                          " in -" + unicode::EscapeControls(group)};
       }
       if (sys::Status stored = Store(*flag, value); !stored) return stored;
     }

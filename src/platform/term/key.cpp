@@ -20,6 +20,7 @@ std::string KindName(KeyType type) {
     case KeyType::PgUp: return "pgup";
     case KeyType::PgDown: return "pgdown";
     case KeyType::Delete: return "";
+    case KeyType::Paste: return "paste";
     default: break;
   }
   // The other control codes: 0 is "@", 1..26 the letters, 28..31 "\\", "]",

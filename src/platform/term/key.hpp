@@ -24,6 +24,9 @@ enum class KeyType : int {
   PgUp,
   PgDown,
   Delete,
+  // A bracketed paste, its text in Key::text. The loop hands it to the
+  // screens as a PastedMsg (term/msg.hpp), never as a key.
+  Paste,
 };
 
 // The kind of ctrl+<letter>, its control code: 1 for ctrl+a, 3 for ctrl+c.

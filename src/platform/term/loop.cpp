@@ -16,6 +16,7 @@
 #include "term/parking.hpp"
 #include "term/signals.hpp"
 #include "term/tty.hpp"
+#include "unicode/printable.hpp"
 
 namespace term {
 namespace {
@@ -31,10 +32,12 @@ std::vector<Loop*>& Runs() {
   return runs;
 }
 
+// A failure's text on one line, with no control character to reach the
+// terminal.
 std::string OneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
   std::replace(text.begin(), text.end(), '\r', ' ');
-  return text;
+  return unicode::EscapeControls(text);
 }
 
 // Milliseconds from now until `wake`, for poll(): -1 for never.

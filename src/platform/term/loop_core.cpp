@@ -54,20 +54,35 @@ void LoopCore::TakeTypeAhead(LoopCore& outer) {
   // Keys the outer run had read but not handled were typed after the key
   // that opened this run: they are this run's.
   for (auto it = outer.queue_.begin(); it != outer.queue_.end();) {
-    if (it->As<KeyMsg>() != nullptr) {
+    if (it->As<KeyMsg>() != nullptr || it->As<PastedMsg>() != nullptr) {
       queue_.push_back(std::move(*it));
       it = outer.queue_.erase(it);
     } else {
       ++it;
     }
   }
-  for (Key& key : decoder_.Feed(outer.decoder_.TakeHeld())) queue_.push_back(KeyMsg{std::move(key)});
+  // So is what the outer decoder holds: a key begun, a paste or a sequence under way.
+  decoder_ = std::exchange(outer.decoder_, KeyDecoder{});
   last_input_ = outer.last_input_;
 }
 
 void LoopCore::Feed(std::string_view bytes, Time now) {
   last_input_ = now;
-  for (Key& key : decoder_.Feed(bytes)) queue_.push_back(KeyMsg{std::move(key)});
+  QueueKeys(decoder_.Feed(bytes));
+}
+
+void LoopCore::QueueKeys(std::vector<Key> keys) {
+  for (Key& key : keys) {
+    if (key.type == KeyType::Paste) {
+      queue_.push_back(PastedMsg{std::move(key.text)});
+    } else {
+      queue_.push_back(KeyMsg{std::move(key)});
+    }
+  }
+}
+
+std::chrono::milliseconds LoopCore::InputWait() const {
+  return decoder_.WaitingLong() ? std::chrono::milliseconds(kStringWait) : kEscWait;
 }
 
 void LoopCore::InputFailed(std::string error) { input_error_ = std::move(error); }
@@ -124,9 +139,7 @@ std::vector<std::function<Msg()>> LoopCore::TakeTasks() { return std::exchange(t
 
 void LoopCore::Step(Time now) {
   now_ = now;
-  if (decoder_.Waiting() && now - last_input_ >= kEscWait) {
-    for (Key& key : decoder_.Flush()) queue_.push_back(KeyMsg{std::move(key)});
-  }
+  if (decoder_.Waiting() && now - last_input_ >= InputWait()) QueueKeys(decoder_.Flush());
   FireDueTimers();
   if (Ended()) return;
   Frame(false);
@@ -181,7 +194,7 @@ std::optional<LoopCore::Time> LoopCore::NextWake() const {
   auto earliest = [&](Time t) { wake = wake ? std::min(*wake, t) : t; };
   for (const Timer& timer : timers_) earliest(timer.due);
   if (pending_frame_ || view_stale_) earliest(last_draw_ + kFrameInterval);
-  if (decoder_.Waiting()) earliest(last_input_ + kEscWait);
+  if (decoder_.Waiting()) earliest(last_input_ + InputWait());
   return wake;
 }
 

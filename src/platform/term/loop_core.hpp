@@ -35,6 +35,10 @@ class LoopCore {
   static constexpr auto kFrameInterval = std::chrono::microseconds(16667);
   // How long a lone ESC waits for the rest of a sequence.
   static constexpr auto kEscWait = std::chrono::milliseconds(30);
+  // How long a paste or a control string whose end has not come waits for
+  // it: a slow line may deliver them in pieces, and after this what follows
+  // is keys again.
+  static constexpr auto kStringWait = std::chrono::seconds(1);
 
   LoopCore(AnyScreen& screen, bool catch_failures, Output output);
   LoopCore(const LoopCore&) = delete;
@@ -115,6 +119,10 @@ class LoopCore {
   void TakeView();
   // `meanwhile`: what ParkingWhileWriting() gives during the write.
   void Emit(std::string_view bytes, std::string meanwhile);
+  // Queues the decoded keys, a paste as a PastedMsg.
+  void QueueKeys(std::vector<Key> keys);
+  // How long the decoder's held bytes wait for more before they are flushed.
+  std::chrono::milliseconds InputWait() const;
 
   AnyScreen& screen_;
   bool catch_failures_;

@@ -1,12 +1,13 @@
 #pragma once
 // Messages that a run of the event loop hands to a screen's Update.
 //
-// A message is a value of any copyable type. The loop's own kinds are KeyMsg
-// and WindowSizeMsg; each screen or widget defines its own types for its own
+// A message is a value of any copyable type. The loop's own kinds are KeyMsg,
+// PastedMsg and WindowSizeMsg; each screen or widget defines its own types for its own
 // messages (a timer tick, a cursor blink), so no screen can take another's
 // message for its own.
 
 #include <any>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -16,6 +17,13 @@ namespace term {
 
 struct KeyMsg {
   Key key;
+};
+
+// Text the terminal says was pasted (a bracketed paste), as it came: a text
+// input inserts it as it inserts the clipboard's text; it is never a key, so
+// no line break in it acts as Enter.
+struct PastedMsg {
+  std::string text;
 };
 
 struct WindowSizeMsg {

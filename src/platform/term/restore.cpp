@@ -65,7 +65,7 @@ bool Undo(size_t depth) {
     if (step.kind == Step::Kind::kFrame) {
       step.owner->LeaveFrame();
     } else if (step.kind == Step::Kind::kCursor) {
-      sys::WriteAll(step.fd, kGiveTerminal);
+      sys::WriteAll(step.fd, kGiveTerminalBack);
     } else if (g_set_mode(step.fd, TCSANOW, &step.before) != 0) {
       ReportModeNotRestored(errno);
       restored = false;
@@ -142,7 +142,7 @@ void RestoreFromSignal() {
       // published by the innermost run, are written once with write() alone.
       WriteParking(step.fd);
     } else if (step.kind == Step::Kind::kCursor) {
-      sys::WriteWithoutBlocking(step.fd, kGiveTerminal, sys::kSignalWriteWaitMs);
+      sys::WriteWithoutBlocking(step.fd, kGiveTerminalBack, sys::kSignalWriteWaitMs);
     } else {
       g_set_mode(step.fd, TCSANOW, &step.before);
     }

@@ -33,8 +33,8 @@ bool RestoreRoomFor(size_t steps);
 // Each records a change about to be made, for which there must be room.
 // The terminal mode on `fd` goes from `before` to `after`.
 void PushModeStep(int fd, const termios& before, const termios& after);
-// The terminal on `fd` is taken: the cursor hidden, autowrap off
-// (kTakeTerminal).
+// The screen's modes are set on `fd` (kTakeTerminal: autowrap off,
+// bracketed paste on, the cursor hidden); undone by kGiveTerminalBack.
 void PushCursorStep(int fd);
 // `owner` draws its frame in place on `fd`, publishing after every write the
 // bytes that take the cursor below it (SetParking) for the signal road.
@@ -47,8 +47,8 @@ void UndoTo(size_t depth);
 // not be made at all.
 void ForgetTo(size_t depth);
 
-// Takes the terminal again after a stop: redoes the mode and cursor steps,
-// oldest first. The frames are their owners' to redraw.
+// Takes the terminal again after a stop: redoes the mode and cursor steps
+// (the screen's modes), oldest first. The frames are their owners' to redraw.
 void RedoAll();
 
 // Undoes every step for the process's end (exit, an uncaught exception, a

@@ -24,11 +24,15 @@ sys::Result<Size> TerminalSize(int fd);
 // printed "\n" still starts its line at the first column.
 termios RawMode(termios mode);
 
-// What a run changes on the terminal's screen while it owns it, and back:
-// autowrap off, so that no frame line ever takes a second row, and the cursor
-// hidden.
-inline constexpr std::string_view kTakeTerminal = "\x1b[?7l\x1b[?25l";
-inline constexpr std::string_view kGiveTerminal = "\x1b[?7h\x1b[?25h";
+// The modes a screen runs in, which a run sends when it takes the terminal
+// (and again after a continue): autowrap off, so that no frame line ever
+// takes a second row; bracketed paste on, so that the terminal marks a paste
+// with CSI 200 ~ and CSI 201 ~ and no line of it arrives as Enter; and the
+// cursor hidden.
+inline constexpr std::string_view kTakeTerminal = "\x1b[?7l\x1b[?2004h\x1b[?25l";
+// Those modes given back, on every road out: autowrap on, bracketed paste
+// off, the cursor shown.
+inline constexpr std::string_view kGiveTerminalBack = "\x1b[?7h\x1b[?2004l\x1b[?25h";
 // Autowrap alone, on for what is written below a running frame.
 inline constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 inline constexpr std::string_view kAutowrapOff = "\x1b[?7l";

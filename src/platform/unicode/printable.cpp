@@ -22,6 +22,15 @@ bool IsHidingFormat(char32_t code) {
          code == 0xFEFF;
 }
 
+bool HoldsHidingFormat(std::string_view text) {
+  // Each of them begins with one of these bytes: most text is passed at once.
+  if (text.find_first_of("\xd8\xe2\xef") == std::string_view::npos) return false;
+  for (const Utf8Unit unit : Utf8Units(text)) {
+    if (IsHidingFormat(unit.code)) return true;
+  }
+  return false;
+}
+
 std::string Printable(std::string_view text, FormatCharacters format) {
   std::string out;
   out.reserve(text.size());
@@ -43,5 +52,7 @@ std::string Printable(std::string_view text, FormatCharacters format) {
   });
   return out;
 }
+
+std::string EscapeControls(std::string_view text) { return Printable(text, FormatCharacters::kKeep); }
 
 }  // namespace unicode

@@ -31,4 +31,13 @@ std::string Printable(std::string_view text, FormatCharacters format = FormatCha
 // U+2029.
 bool IsHidingFormat(char32_t code);
 
+// Whether `text` holds a character of IsHidingFormat.
+bool HoldsHidingFormat(std::string_view text);
+
+// `text` for a message or a log line: every control character (C0, DEL, C1)
+// and every byte that is not UTF-8 as Printable shows it, all else byte for
+// byte. So a text from outside keeps its message on one line and can send a
+// terminal no sequence; a text without such bytes is unchanged.
+std::string EscapeControls(std::string_view text);
+
 }  // namespace unicode

@@ -42,4 +42,13 @@ std::string RepairUtf8(std::string_view text) {
   return out;
 }
 
+std::string_view WithoutCutCharacter(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a follower: the lead is further back
+    return Utf8LeadLength(byte) > back ? text.substr(0, text.size() - back) : text;
+  }
+  return text;
+}
+
 }  // namespace unicode

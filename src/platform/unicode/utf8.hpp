@@ -140,6 +140,10 @@ void WalkUtf8(std::string_view text, Plain plain, Run run, Each each) {
 // terminal follow. Well-formed text comes back unchanged.
 std::string RepairUtf8(std::string_view text);
 
+// A text cut at a bound in bytes may end inside a character: `text` without
+// that piece, which would otherwise be shown as replacement characters.
+std::string_view WithoutCutCharacter(std::string_view text);
+
 // Whether s[at] begins a C1 control character, U+0080 to U+009F: the two
 // bytes 0xC2 0x80 to 0xC2 0x9F. Terminals act on some of them.
 inline bool IsC1ControlAt(std::string_view s, std::size_t at) {

@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "sys/run.hpp"
+#include "term/decoder.hpp"
 #include "unicode/utf8.hpp"
 #include "widgets/textinput.hpp"
 
 namespace widgets {
 namespace {
 
-// More than any single-line input needs; a larger clipboard is cut here.
-constexpr std::size_t kMaxPaste = 64 * 1024;
+// More than any single-line input needs; a larger clipboard is cut here, as
+// a larger paste from the terminal is.
+constexpr std::size_t kMaxPaste = term::kMaxPaste;
 
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
@@ -43,17 +45,6 @@ std::string FindOnPath(std::string_view program) {
   }
 }
 
-// A clipboard cut at the cap may end inside a character: that piece is left
-// out rather than shown as replacement characters.
-std::string_view WithoutCutCharacter(std::string_view text) {
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a follower: the lead is further back
-    return unicode::Utf8LeadLength(byte) > back ? text.substr(0, text.size() - back) : text;
-  }
-  return text;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadClipboard(std::chrono::milliseconds limit) {
@@ -77,7 +68,7 @@ std::optional<std::string> ReadClipboard(std::chrono::milliseconds limit) {
       // Judged as keys are: bytes that are not UTF-8 (a lone 0x9B, which
       // 8-bit terminals take for CSI, or 0xFF) become U+FFFD.
       std::string_view text = run.out;
-      if (text.size() == kMaxPaste) text = WithoutCutCharacter(text);
+      if (text.size() == kMaxPaste) text = unicode::WithoutCutCharacter(text);
       return unicode::RepairUtf8(text);
     }
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "sys/ascii.hpp"
+#include "unicode/printable.hpp"
 #include "unicode/width.hpp"
 
 namespace widgets {
@@ -44,6 +45,12 @@ std::size_t PlainRunStart(std::string_view text, std::size_t to, std::size_t lim
   return to;
 }
 
+// The columns `text` takes as the input draws it: a format character that
+// reorders or hides text is drawn as its escape (unicode::Printable).
+int DrawnWidth(std::string_view text) {
+  return unicode::DisplayWidth(unicode::HoldsHidingFormat(text) ? unicode::Printable(text) : text);
+}
+
 // One character of `text` and the columns it takes, found from one of its
 // ends; plain ASCII, where each byte is a character of one column, is
 // stepped over without asking the Unicode tables.
@@ -57,7 +64,7 @@ Step Right(std::string_view text, std::size_t from) {
     return {from + 1, 1};
   }
   const std::size_t to = from + unicode::ClusterLength(text, from);
-  return {to, unicode::DisplayWidth(text.substr(from, to - from))};
+  return {to, DrawnWidth(text.substr(from, to - from))};
 }
 
 Step Left(std::string_view text, std::size_t from) {
@@ -65,7 +72,7 @@ Step Left(std::string_view text, std::size_t from) {
     return {from - 1, 1};
   }
   const std::size_t to = unicode::ClusterStart(text, from);
-  return {to, unicode::DisplayWidth(text.substr(to, from - to))};
+  return {to, DrawnWidth(text.substr(to, from - to))};
 }
 
 // How far the characters from one end reach within `room` columns, and the
@@ -148,11 +155,11 @@ std::pair<std::size_t, std::size_t> InputWindow::Shown(const TextModel& text, in
     const int spare = room - cell.columns - after.columns - (tail.empty() ? 0 : 1);
     first = std::min(first, spare == room - cell.columns ? before.to : Backward(head, at, spare).to);
   }
-  // Plain ASCII is as wide as it is long, which is what DisplayWidth finds
+  // Plain ASCII is as wide as it is long, which is what DrawnWidth finds
   // for it too.
   const std::string_view left_part = head.substr(first);
-  const int left = PlainRunStart(left_part, left_part.size(), 0) == 0 ? static_cast<int>(left_part.size())
-                                                                      : unicode::DisplayWidth(left_part);
+  const int left =
+      PlainRunStart(left_part, left_part.size(), 0) == 0 ? static_cast<int>(left_part.size()) : DrawnWidth(left_part);
   return {first, at + Forward(tail, cell.to, room - left - cell.columns).to};
 }
 

@@ -5,6 +5,7 @@
 
 #include "term/key.hpp"
 #include "unicode/line_width.hpp"
+#include "unicode/printable.hpp"
 #include "unicode/width.hpp"
 #include "widgets/clipboard.hpp"
 
@@ -105,6 +106,8 @@ term::Cmd TextInput::HandleKey(const term::Key& key) {
   return term::None();
 }
 
+void TextInput::InsertPasted(std::string_view text) { window_.Edited(text_.Insert(text, char_limit)); }
+
 std::pair<TextInput, term::Cmd> TextInput::Update(const term::Msg& msg) const& { return TextInput(*this).Update(msg); }
 
 std::pair<TextInput, term::Cmd> TextInput::Update(const term::Msg& msg) && {
@@ -120,7 +123,9 @@ term::Cmd TextInput::Apply(const term::Msg& msg) {
     cursor_shown_ = !cursor_shown_;
     cmd = Blink();
   } else if (const PasteMsg* paste = msg.As<PasteMsg>()) {
-    if (paste->input == id_) window_.Edited(text_.Insert(paste->text, char_limit));
+    if (paste->input == id_) InsertPasted(paste->text);
+  } else if (const term::PastedMsg* pasted = msg.As<term::PastedMsg>()) {
+    InsertPasted(pasted->text);  // what the terminal pasted goes in as the clipboard's text does
   } else if (const term::Key* key = term::AsKey(msg)) {
     cmd = HandleKey(*key);
   }
@@ -182,7 +187,13 @@ void TextInput::AppendView(std::string& out) const {
   // per column of each character.
   std::string stars;
   auto cells = [&](std::string_view part) -> std::string_view {
-    if (echo == EchoMode::Normal) return part;
+    if (echo == EchoMode::Normal) {
+      // A character that would reorder or hide the line is drawn as the
+      // chooser draws it, as its escape; the text keeps it as typed.
+      if (!unicode::HoldsHidingFormat(part)) return part;
+      stars = unicode::Printable(part);
+      return stars;
+    }
     stars.clear();
     for (std::size_t at = 0; at < part.size();) {
       const std::size_t length = unicode::ClusterLength(part, at);

@@ -89,6 +89,9 @@ class TextInput {
 
  private:
   term::Cmd HandleKey(const term::Key& key);
+  // Inserts pasted text (the clipboard's or the terminal's) at the cursor,
+  // cleaned to one line and cut at the limit.
+  void InsertPasted(std::string_view text);
   // The bytes [first, last) of the text that the line shows.
   std::pair<std::size_t, std::size_t> Shown() const;
 

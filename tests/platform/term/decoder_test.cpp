@@ -74,8 +74,6 @@ TEST(KeyDecoder, DecodesTheUsualTerminalSequences) {
       // UTF-8 characters are one key each.
       {"\xc3\xa9", "\xc3\xa9"},
       {"\xe2\x82\xac\xf0\x9f\x98\x80", "\xe2\x82\xac|\xf0\x9f\x98\x80"},
-      // Paste markers are dropped, the pasted text arrives as keys.
-      {"\x1b[200~hi\x1b[201~", "h|i"},
       // Unknown sequences go whole, leaving no stray characters.
       {"\x1b[2~\x1b[15~\x1bOP\x1b[<0;3;4M\x1b[?1;2c\x1b[I", ""},
       {"x\x1b[99;99;99Xy", "x|y"},
@@ -152,18 +150,167 @@ TEST(KeyDecoder, EachByteThatIsNotUtf8IsAReplacementCharacter) {
 }
 
 TEST(KeyDecoder, CControlCharactersAreNoKeys) {
-  EXPECT_EQ(Decode("a\xc2\x9b"
-                   "b"),
-            "a|b");
+  // NEL, and an ST that ends nothing.
+  EXPECT_EQ(Decode("a\xc2\x85"
+                   "b\xc2\x9c"
+                   "c"),
+            "a|b|c");
 }
 
-TEST(KeyDecoder, AnEndlessSequenceIsDroppedNotHeld) {
+// The keys of `bytes` fed in pieces cut at `cuts`, then flushed.
+std::vector<Key> DecodeCut(const std::string& bytes, const std::vector<size_t>& cuts) {
   KeyDecoder decoder;
-  std::vector<Key> keys = decoder.Feed("\x1b[" + std::string(100, '1') + "x");
+  std::vector<Key> keys;
+  size_t start = 0;
+  for (size_t cut : cuts) {
+    for (Key& key : decoder.Feed(bytes.substr(start, cut - start))) keys.push_back(key);
+    start = cut;
+  }
+  for (Key& key : decoder.Feed(bytes.substr(start))) keys.push_back(key);
+  for (Key& key : decoder.Flush()) keys.push_back(key);
   EXPECT_FALSE(decoder.Waiting());
-  // What follows the dropped part decodes as plain characters again.
-  EXPECT_FALSE(keys.empty());
-  EXPECT_EQ(term::KeyName(keys.back()), "x");
+  return keys;
+}
+
+// Every way of cutting `bytes` into two reads, and the cut into single bytes.
+std::vector<std::vector<size_t>> Cuts(const std::string& bytes) {
+  std::vector<std::vector<size_t>> cuts = {{}};
+  std::vector<size_t> every;
+  for (size_t i = 1; i < bytes.size(); ++i) {
+    cuts.push_back({i});
+    every.push_back(i);
+  }
+  cuts.push_back(every);
+  return cuts;
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(KeyDecoder, DropsEverySequenceWholeHoweverTheReadsCutIt) {
+  struct Sequence {
+    const char* kind;
+    std::string bytes;
+  };
+  const std::vector<Sequence> sequences = {
+      {"CSI of no key", "\x1b[99;99X"},
+      {"CSI with intermediates", "\x1b[0 q"},
+      {"private CSI", "\x1b[?1;2c"},
+      {"CSI past the bound", "\x1b[" + Repeat("1;", 20) + "1H"},
+      {"CSI far past the bound", "\x1b[" + Repeat("1;", 3000) + "1H"},
+      {"the end of a paste alone", "\x1b[201~"},
+      {"old mouse report", "\x1b[M !!"},
+      {"SS3 of no key", "\x1bOP"},
+      {"OSC ended by BEL", "\x1b]2;title\x07"},
+      {"OSC ended by ST", "\x1b]2;title\x1b\\"},
+      {"OSC ended by C1 ST", "\x1b]2;title\xc2\x9c"},
+      {"OSC with UTF-8", "\x1b]2;\xc3\xa9t\xc3\xa9\x07"},
+      {"long OSC", "\x1b]0;" + Repeat("t", 5000) + "\x07"},
+      {"OSC cancelled by CAN", "\x1b]2;x\x18"},
+      {"DCS", "\x1bP1$r0m\x1b\\"},
+      {"APC", "\x1b_Gi=1;OK\x1b\\"},
+      {"PM", "\x1b^private\x1b\\"},
+      {"SOS", "\x1bXstring\x07\x1b\\"},
+      {"8-bit CSI of no key",
+       "\xc2\x9b"
+       "99X"},
+      {"8-bit CSI past the bound", "\xc2\x9b" + Repeat("1;", 40) + "H"},
+      {"8-bit OSC",
+       "\xc2\x9d"
+       "0;title\x07"},
+      {"8-bit DCS",
+       "\xc2\x90"
+       "1$r0m\xc2\x9c"},
+      {"8-bit APC",
+       "\xc2\x9f"
+       "Gi=1\x1b\\"},
+      {"8-bit PM",
+       "\xc2\x9e"
+       "p\xc2\x9c"},
+      {"8-bit SOS",
+       "\xc2\x98"
+       "s\xc2\x9c"},
+  };
+  for (const Sequence& sequence : sequences) {
+    // Plain keys around it show that nothing of it became a key.
+    const std::string bytes = "a" + sequence.bytes + "b";
+    const bool long_one = bytes.size() > 200;
+    for (const std::vector<size_t>& cuts : Cuts(bytes)) {
+      if (long_one && cuts.size() == 1 && cuts[0] % 97 != 1) continue;  // a sample of the cuts of the long ones
+      EXPECT_EQ(Names(DecodeCut(bytes, cuts)), "a|b") << sequence.kind << ", cut " << testing::PrintToString(cuts);
+    }
+  }
+}
+
+TEST(KeyDecoder, TakesABracketedPasteAsOneKeyHoweverTheReadsCutIt) {
+  const std::string begin = "\x1b[200~";
+  const std::string end = "\x1b[201~";
+  const std::vector<Case> cases = {
+      {begin + "one\r\ntwo\tthree" + end, "one\r\ntwo\tthree"},  // kept as it came: the input cleans it
+      {begin + "a\x1b[Ab\x1b[20c\x1b" + end, "a\x1b[Ab\x1b[20c\x1b"},
+      {begin + end, ""},
+      {begin + "x\xffy" + end, "x\xef\xbf\xbdy"},  // made valid UTF-8
+      {"\xc2\x9b"
+       "200~8-bit\xc2\x9b"
+       "201~",
+       "8-bit"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = "a" + c.bytes + "\rb";
+    for (const std::vector<size_t>& cuts : Cuts(bytes)) {
+      const std::vector<Key> keys = DecodeCut(bytes, cuts);
+      ASSERT_EQ(keys.size(), 4u) << testing::PrintToString(bytes) << " cut " << testing::PrintToString(cuts);
+      EXPECT_EQ(keys[1].type, term::KeyType::Paste);
+      EXPECT_EQ(keys[1].text, c.names);
+      EXPECT_EQ(Names({keys[0], keys[2], keys[3]}), "a|enter|b");
+    }
+  }
+}
+
+TEST(KeyDecoder, APasteWithNoEndEndsAtTheFlushAndKeysFollow) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.Feed("\x1b[200~line\rnext\x1b[20").empty());
+  EXPECT_TRUE(decoder.Waiting());
+  EXPECT_TRUE(decoder.WaitingLong());
+  const std::vector<Key> flushed = decoder.Flush();
+  ASSERT_EQ(flushed.size(), 1u);
+  EXPECT_EQ(flushed[0].type, term::KeyType::Paste);
+  EXPECT_EQ(flushed[0].text, "line\rnext");  // the cut end marker is dropped
+  EXPECT_FALSE(decoder.Waiting());
+  EXPECT_EQ(Names(decoder.Feed("\rx")), "enter|x");
+}
+
+TEST(KeyDecoder, KeepsAtMostTheBoundOfAPasteAndNoCutCharacter) {
+  // An odd start puts the bound inside a two-byte character.
+  const std::string text = "x" + Repeat("\xc3\xa9", term::kMaxPaste);
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  const std::string bytes = "\x1b[200~" + text + "\x1b[201~\r";
+  for (size_t at = 0; at < bytes.size(); at += 4096) {
+    for (Key& key : decoder.Feed(std::string_view(bytes).substr(at, 4096))) keys.push_back(key);
+  }
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].text, text.substr(0, term::kMaxPaste - 1));
+  EXPECT_EQ(Names({keys[1]}), "enter");
+}
+
+TEST(KeyDecoder, OnlyAStringOrAPasteUnderWayWaitsLong) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b]");  // Alt and "]" until a byte says otherwise
+  EXPECT_TRUE(decoder.Waiting());
+  EXPECT_FALSE(decoder.WaitingLong());
+  EXPECT_EQ(Names(decoder.Flush()), "alt+]");
+  decoder.Feed("\x1b]0;ti");
+  EXPECT_TRUE(decoder.WaitingLong());
+  EXPECT_TRUE(decoder.Flush().empty());  // an unfinished string is dropped
+  decoder.Feed("\x1b[" + Repeat("1", 40));
+  EXPECT_TRUE(decoder.Waiting());
+  EXPECT_FALSE(decoder.WaitingLong());
+  EXPECT_TRUE(decoder.Flush().empty());
+  EXPECT_EQ(Names(decoder.Feed("x")), "x");
 }
 
 }  // namespace

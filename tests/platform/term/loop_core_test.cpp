@@ -42,6 +42,8 @@ class Recorder final : public term::AnyScreen {
       std::string name = term::KeyName(*key);
       seen.push_back(name);
       if (auto it = on_key.find(name); it != on_key.end()) return it->second();
+    } else if (const auto* paste = msg.As<term::PastedMsg>()) {
+      seen.push_back("paste " + paste->text);
     } else if (const auto* timer = msg.As<TimerMsg>()) {
       seen.push_back("timer " + timer->name);
     } else if (const auto* size = msg.As<term::WindowSizeMsg>()) {
@@ -105,6 +107,25 @@ TEST(LoopCore, ALoneEscIsDecidedAfterThirtyMilliseconds) {
   run.core.Feed("[A", later + LoopCore::kEscWait - microseconds(1));
   run.SettleAt(later + LoopCore::kEscWait);
   EXPECT_EQ(run.screen.seen, (std::vector<std::string>{"size 80x24", "esc", "up"}));
+}
+
+TEST(LoopCore, APasteIsOneMessageAndOneWhoseEndDoesNotComeEndsAfterASecond) {
+  SteppedRun run;
+  const LoopCore::Time t = run.Started();
+  run.core.Feed("\x1b[200~a\rb\x1b[201~\r", t);
+  run.SettleAt(t);
+  EXPECT_EQ(run.screen.seen, (std::vector<std::string>{"size 80x24", "paste a\rb", "enter"}));
+
+  const LoopCore::Time later = t + std::chrono::seconds(1);
+  run.core.Feed("\x1b[200~c\r", later);
+  run.SettleAt(later);
+  EXPECT_EQ(run.core.NextWake(), later + LoopCore::kStringWait);
+  run.SettleAt(later + LoopCore::kStringWait - microseconds(1));
+  EXPECT_EQ(run.screen.seen.size(), 3u) << "a pause longer than the ESC wait does not end a paste";
+  run.SettleAt(later + LoopCore::kStringWait);
+  run.core.Feed("\r", later + LoopCore::kStringWait);
+  run.SettleAt(later + LoopCore::kStringWait);
+  EXPECT_EQ(run.screen.seen, (std::vector<std::string>{"size 80x24", "paste a\rb", "enter", "paste c\r", "enter"}));
 }
 
 TEST(LoopCore, DrawsAtMostSixtyFramesASecondAndABurstAsOneFrame) {
@@ -237,10 +258,11 @@ TEST(LoopCore, ANestedRunTakesTheKeysTypedAheadOfIt) {
   };
   outer.core.Start(kSize, kStart, nullptr);
   outer.SettleAt(kStart);
-  // "n", then keys and the start of a sequence typed before the nested run begins.
-  outer.core.Feed("nab\x1b", kStart + milliseconds(1));
+  // "n", then keys, a paste and the start of a sequence typed before the
+  // nested run begins.
+  outer.core.Feed("na\x1b[200~p\x1b[201~b\x1b", kStart + milliseconds(1));
   outer.SettleAt(kStart + milliseconds(1));
-  EXPECT_EQ(inner_screen.seen, (std::vector<std::string>{"size 80x24", "a", "b", "up", "q"}));
+  EXPECT_EQ(inner_screen.seen, (std::vector<std::string>{"size 80x24", "a", "paste p", "b", "up", "q"}));
   EXPECT_EQ(outer.screen.seen, (std::vector<std::string>{"size 80x24", "n"}));
   // Nothing typed ahead is left for the outer run, not even the held ESC.
   outer.SettleAt(kStart + std::chrono::seconds(1));

@@ -400,6 +400,7 @@ TEST(TerminalRun, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   pty.Send("\n");
   // Drawn afresh below what the shell wrote, not over it.
   ASSERT_TRUE(pty.WaitFor("\x1b[?25l\r\x1b[Kprobe size=80x24", std::chrono::seconds(10), stopped));
+  EXPECT_NE(pty.Output().find("\x1b[?2004h", stopped), std::string::npos) << "bracketed paste is on again";
   for (int i = 0; i < 100 && (Mode(pty).c_lflag & ECHO) != 0; ++i) usleep(20000);
   EXPECT_EQ(Mode(pty).c_lflag & (ECHO | ICANON), 0u);
   // The whole mode of before the stop, not only the two flags.

@@ -4,6 +4,8 @@
 #include <utf8proc.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "unicode/width.hpp"
 
@@ -74,6 +76,21 @@ TEST(Printable, EscapesFormatCharactersThatReorderOrHideText) {
 // Every character of the Bidi_Control set is escaped: the embeddings,
 // overrides and isolates that their bidirectional class names, and the three
 // marks, whose class is an ordinary one.
+TEST(EscapeControls, EscapesControlsAndBadBytesOnlyForMessages) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain: 100% \"done\" \\ ok", "plain: 100% \"done\" \\ ok"},
+      {"\u202E\u200B\u00e9\u4e2d", "\u202E\u200B\u00e9\u4e2d"},  // no control: kept byte for byte
+      {"a\nb\tc\x1b[2J\x7f", "a\u240Ab\u2409c\u241B[2J\u2421"},
+      {"\xc2\x9b"
+       "1m\xc2\x85",
+       "\\x9B1m\\x85"},
+      {"\x9b\xff", "\uFFFD\uFFFD"},
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(unicode::EscapeControls(in), out) << testing::PrintToString(in);
+  }
+}
+
 TEST(Printable, EscapesTheWholeBidiControlSet) {
   for (char32_t code = 0; code <= 0x10FFFF; ++code) {
     switch (utf8proc_get_property(static_cast<utf8proc_int32_t>(code))->bidi_class) {

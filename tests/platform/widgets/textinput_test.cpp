@@ -130,6 +130,24 @@ TEST(TextInput, PasteGoesOnlyToTheInputThatAskedAndIsCleaned) {
   EXPECT_EQ(copy.Id(), a.Id());
 }
 
+TEST(TextInput, ATerminalsPasteIsInsertedAsTheClipboardsText) {
+  const std::string text =
+      "a\tb\r\nc\x1b\u009b"
+      "defgh";
+  TextInput from_clipboard = Focused("", 0);
+  from_clipboard.char_limit = 5;
+  TextInput from_terminal = from_clipboard;
+  from_clipboard = from_clipboard.Update(widgets::PasteMsg{from_clipboard.Id(), text}).first;
+  from_terminal = from_terminal.Update(term::PastedMsg{text}).first;
+  EXPECT_EQ(from_terminal.Value(), "a bcd");
+  EXPECT_EQ(from_terminal.Value(), from_clipboard.Value());
+  EXPECT_EQ(from_terminal.Position(), from_clipboard.Position());
+
+  TextInput blurred = Focused("x", 1);
+  blurred.Blur();
+  EXPECT_EQ(blurred.Update(term::PastedMsg{"y"}).first.Value(), "x");
+}
+
 TEST(TextInput, BlurredInputIgnoresKeysAndHidesItsCursor) {
   TextInput input = Focused("abc", 3);
   input.Blur();
@@ -332,6 +350,20 @@ TEST(TextInputLongText, LineWiderThanTheTerminalShowsTheTextAroundTheCursor) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.input.View(), c.want) << c.name;
   }
+}
+
+TEST(TextInputLongText, AFormatCharacterThatWouldReorderTheLineIsDrawnAsTheChooserShowsIt) {
+  const std::string typed =
+      "ab\u202E"
+      "cd";
+  EXPECT_EQ(Narrow(typed, 0).Value(), typed) << "kept as typed";
+  EXPECT_EQ(Narrow(typed, 0).View(), std::string("> ab\\u202Ecd") + kRev + " " + kOff);
+  EXPECT_EQ(Narrow(typed, 0, 3).View(), std::string("> ab") + kRev + "\\u202E" + kOff + "cd");
+  // Its escape takes six columns of the window.
+  EXPECT_EQ(Narrow(typed, 12).View(), std::string("> b\\u202Ecd") + kRev + " " + kOff);
+  TextInput blurred = Narrow(typed, 9);
+  blurred.Blur();
+  EXPECT_EQ(blurred.View(), "> ab") << "an escape is never cut";
 }
 
 // A screen may change the width or the prompt after the last key, as the
