@@ -126,6 +126,11 @@ void PtySession::Resize(int rows, int cols) {
   if (out.find("\x1b[?2004l", marked) == std::string::npos) {
     return ::testing::AssertionFailure() << "bracketed paste is still on";
   }
+  const std::size_t unwrapped = out.rfind("\x1b[?7l");
+  if (unwrapped == std::string::npos) return ::testing::AssertionFailure() << "autowrap was never off";
+  if (out.find("\x1b[?7h", unwrapped) == std::string::npos) {
+    return ::testing::AssertionFailure() << "autowrap is still off";
+  }
   return ::testing::AssertionSuccess();
 }
 

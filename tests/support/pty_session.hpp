@@ -54,7 +54,8 @@ class PtySession {
 
 // Whether the program gave its terminal back in the ordinary mode: lines
 // edited and echoed, and the cursor shown again after the last time it was
-// hidden, and bracketed paste off again after the last time it was on.
+// hidden, bracketed paste off again after the last time it was on, and
+// autowrap on again after the last time it was off.
 ::testing::AssertionResult TerminalGivenBack(const PtySession& session);
 
 // The mode the terminal of `session` has now.
