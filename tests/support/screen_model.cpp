@@ -193,6 +193,9 @@ void ScreenModel::Rewrap(int width, Reflow reflow) {
     if (!continues) lines.push_back({{}, row >= history});
     RowCells& line = lines.back().cells;
     if (row == history + static_cast<size_t>(row_)) {
+      // A line the cursor is on stays on the screen, even one that a rewrap
+      // began in the history.
+      lines.back().on_screen = true;
       cursor_line = lines.size() - 1;
       cursor_offset = line.cells.size() + static_cast<size_t>(column_);
     }
@@ -233,19 +236,19 @@ void ScreenModel::Rewrap(int width, Reflow reflow) {
   row_ = cursor_row;
   column_ = std::min(cursor_column, width);
   // More rows than the screen has: blank ones below the cursor go, then rows
-  // at the top, as long as the cursor stays, then the rest below it.
+  // at the top go to the history, the cursor's own too if need be (it then
+  // stays at the top-left corner), as tmux and kitty do.
   auto blank = [](const RowCells& row) {
     return std::all_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return c == " "; });
   };
   while (static_cast<int>(rows_.size()) > height_ && static_cast<int>(rows_.size()) - 1 > row_ && blank(rows_.back())) {
     rows_.pop_back();
   }
-  while (static_cast<int>(rows_.size()) > height_ && row_ > 0) {
+  while (static_cast<int>(rows_.size()) > height_) {
     history_.push_back(std::move(rows_.front()));
     rows_.erase(rows_.begin());
-    --row_;
+    if (--row_ < 0) row_ = column_ = 0;
   }
-  rows_.resize(std::min(rows_.size(), static_cast<size_t>(height_)));
   while (static_cast<int>(rows_.size()) < height_) rows_.push_back(BlankRow());
 }
 

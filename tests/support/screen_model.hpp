@@ -56,7 +56,8 @@ class ScreenModel {
 
   // The width changes first, then the height. A rewrap that makes more rows
   // than fit takes blank rows below the cursor first, then rows at the top
-  // into the history, as long as the cursor stays on the screen.
+  // into the history, even the cursor's (it then stays at the top-left
+  // corner), as tmux and kitty do.
   void Resize(int width, int height, Habits habits);
 
   // Each row's text with its trailing blanks cut.

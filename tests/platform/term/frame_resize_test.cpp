@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,40 @@ std::vector<std::string> Seq(int count) {
                                        << ::testing::PrintToString(expected);
 }
 
+// What holds once a terminal that rewraps was made narrower than the frame
+// so that the frame's rows no longer fitted: the terminal itself put the top
+// ones into its history, which no program can take back, and one that pulls
+// rows back from its history on a grow shows them again above the frame. The
+// screen ends with the frame, and the shell's rows are all there, in order,
+// at the history's start.
+::testing::AssertionResult CheckScreen(const ScreenModel& screen, const std::vector<std::string>& shell,
+                                       const std::vector<std::string>& frame) {
+  const std::vector<std::string> rows = WithoutTrailingBlanks(screen.Rows());
+  const std::vector<std::string> lines = WithoutTrailingBlanks(frame);
+  const std::vector<std::string> all = screen.AllRows();
+  const bool ends_with_frame =
+      rows.size() >= lines.size() &&
+      std::equal(lines.begin(), lines.end(), rows.end() - static_cast<std::ptrdiff_t>(lines.size()));
+  const bool shell_kept = all.size() >= shell.size() && std::equal(shell.begin(), shell.end(), all.begin());
+  if (ends_with_frame && shell_kept) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "shows " << ::testing::PrintToString(all) << "\n  for the frame "
+                                       << ::testing::PrintToString(lines);
+}
+
+// The rows `lines` take at `width` in a terminal that draws clusters as
+// `widths` says, when it rewraps them.
+size_t RewrappedRows(const std::vector<std::string>& lines, int width, ScreenModel::Widths widths) {
+  size_t rows = 0;
+  for (const std::string& line : lines) {
+    int columns = 0;
+    for (std::string_view cluster : unicode::Graphemes(line)) {
+      columns += widths ? widths(cluster) : unicode::ClusterWidth(cluster);
+    }
+    rows += std::max<size_t>(1, static_cast<size_t>((columns + width - 1) / width));
+  }
+  return rows;
+}
+
 // Draws `frame` through the sizes of `sequence` in a terminal of `terminal`'s
 // kind, below the shell's rows of `position`; the first failure ends it.
 void DrawThrough(const Frame& frame, const Terminal& terminal, const Position& position, const Sequence& sequence) {
@@ -130,13 +165,22 @@ void DrawThrough(const Frame& frame, const Terminal& terminal, const Position& p
     return;
   }
   Size size = start;
+  std::vector<std::string> on_screen = Shown(text, start);
+  bool pushed = false;  // the terminal put rows of the frame into its history
+  auto check = [&](const std::vector<std::string>& lines) {
+    return pushed ? CheckScreen(screen, position.shell, lines) : Check(screen, position.shell, lines);
+  };
   for (size_t i = 0; i < sequence.sizes.size(); ++i) {
+    const Size before = size;
     size = sequence.sizes[i];
+    pushed = pushed || (terminal.habits.reflow == ScreenModel::Reflow::kRewrap && size.width < before.width &&
+                        RewrappedRows(on_screen, size.width, terminal.widths) > static_cast<size_t>(size.height));
     screen.Resize(size.width, size.height, terminal.habits);
     renderer.MarkResized(size);
     if (!sequence.drawn_between && i + 1 < sequence.sizes.size()) continue;
     screen.Apply(renderer.Render(text, size));
-    if (auto shown = Check(screen, position.shell, Shown(text, size)); !shown) {
+    on_screen = Shown(text, size);
+    if (auto shown = check(on_screen); !shown) {
       ADD_FAILURE() << where << "drawn at " << size.width << "x" << size.height << " " << shown.message();
       return;
     }
@@ -145,7 +189,7 @@ void DrawThrough(const Frame& frame, const Terminal& terminal, const Position& p
   screen.Apply("$ next");
   std::vector<std::string> frame_and_next = WithoutTrailingBlanks(Shown(text, size));
   frame_and_next.push_back("$ next");
-  if (auto shown = Check(screen, position.shell, frame_and_next); !shown) {
+  if (auto shown = check(frame_and_next); !shown) {
     ADD_FAILURE() << where << "after leaving " << shown.message();
   }
 }
