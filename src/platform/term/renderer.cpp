@@ -142,7 +142,6 @@ void Renderer::Repaint(std::string& out, const std::vector<std::string>& lines, 
   // character, which an erase would take.
   if (lines.size() == 1 && (size.width <= 0 || columns[0] < size.width)) out += kClearBelow;
   drawing_rows_ = std::max(old_rows, lines.size());
-  top_saved_ = false;
   BackToTop(out, lines.size() - 1, columns.back() == 0, lines.size());
 }
 
