@@ -15,10 +15,6 @@
 namespace widgets {
 namespace {
 
-// More than any single-line input needs; a larger clipboard is cut here, as
-// a larger paste from the terminal is.
-constexpr std::size_t kMaxPaste = term::kMaxPaste;
-
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
@@ -62,13 +58,14 @@ std::optional<std::string> ReadClipboard(std::chrono::milliseconds limit) {
       continue;
     }
     tool[0] = path;
-    // Only a tool that ends well within the limit has given the clipboard.
-    sys::Captured run = sys::Capture(tool, limit, kMaxPaste);
+    // Only a tool that ends well within the limit has given the clipboard,
+    // cut where a paste from the terminal is: more than a line needs.
+    sys::Captured run = sys::Capture(tool, limit, term::kMaxPaste);
     if (run.start_error == 0 && run.complete && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) {
       // Judged as keys are: bytes that are not UTF-8 (a lone 0x9B, which
       // 8-bit terminals take for CSI, or 0xFF) become U+FFFD.
       std::string_view text = run.out;
-      if (text.size() == kMaxPaste) text = unicode::WithoutCutCharacter(text);
+      if (text.size() == term::kMaxPaste) text = unicode::WithoutCutCharacter(text);
       return unicode::RepairUtf8(text);
     }
   }
