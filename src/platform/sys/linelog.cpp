@@ -20,6 +20,16 @@ LineLogger& Instance() {
   return logger;
 }
 
+// One write per line keeps lines whole in an append-mode file; a short write
+// to a pipe or terminal is finished off rather than lost.
+void WriteLogLine(std::string_view text, bool also_stderr) {
+  std::string line = FormatLogLine(std::time(nullptr), text);
+  LineLogger& logger = Instance();
+  std::lock_guard guard(logger.lock);
+  WriteAll(logger.sink, line);
+  if (also_stderr && logger.sink != STDERR_FILENO) WriteAll(STDERR_FILENO, line);
+}
+
 }  // namespace
 
 std::string FormatLogLine(std::time_t when, std::string_view text) {
@@ -42,21 +52,8 @@ void SetLogSink(int fd) {
   logger.sink = fd;
 }
 
-void LogLine(std::string_view text) {
-  std::string line = FormatLogLine(std::time(nullptr), text);
-  LineLogger& logger = Instance();
-  std::lock_guard guard(logger.lock);
-  // One write per line keeps lines whole in an append-mode file; a short write
-  // to a pipe or terminal is finished off rather than lost.
-  WriteAll(logger.sink, line);
-}
+void LogLine(std::string_view text) { WriteLogLine(text, false); }
 
-void LogLineAlsoOnStderr(std::string_view text) {
-  std::string line = FormatLogLine(std::time(nullptr), text);
-  LineLogger& logger = Instance();
-  std::lock_guard guard(logger.lock);
-  WriteAll(logger.sink, line);
-  if (logger.sink != STDERR_FILENO) WriteAll(STDERR_FILENO, line);
-}
+void LogLineAlsoOnStderr(std::string_view text) { WriteLogLine(text, true); }
 
 }  // namespace sys
