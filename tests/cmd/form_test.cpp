@@ -161,26 +161,41 @@ TEST_F(EntryForm, FramePlain) {
             "> username\n> secret\n\n[ Submit ]\n");
 }
 
-TEST_F(EntryForm, FrameWith256Colours) {
-  auto grey = [](const std::string& text) { return "\x1b[38;5;240m" + text + "\x1b[0m"; };
-  auto pink = [](const std::string& text) { return "\x1b[38;5;205m" + text + "\x1b[0m"; };
-  model m = cmd::initialModel(colour::Profile::Ansi256);
-  // A placeholder's first letter is its input's cursor cell, never grey.
-  std::string want = "\n" + pink("> ") + kRev + "d" + kOff + grey("atabase file name (no spaces)") + "\n" + "> h" +
-                     grey("ostname") + "\n" + "> d" + grey("atabase name on host") + "\n" + "> u" + grey("sername") +
-                     "\n" + "> s" + grey("ecret") + "\n\n" + "[ " + grey("Submit") + " ]\n";
-  EXPECT_EQ(m.View(), want);
-  // While the focused input's cursor blinks off, that cell is in its pink.
-  std::string blinked = m.Update(widgets::BlinkMsg{}).first.View();
-  EXPECT_EQ(blinked.substr(0, blinked.find('\n', 1)),
-            "\n" + pink("> ") + pink("d") + grey("atabase file name (no spaces)"));
+TEST_F(EntryForm, FrameInColour) {
+  struct Case {
+    colour::Profile profile;
+    std::string grey;  // the sequences of the blur colour 240 and the focus colour 205
+    std::string pink;
+  };
+  const std::vector<Case> cases = {
+      {colour::Profile::Ansi256, "38;5;240", "38;5;205"},
+      {colour::Profile::TrueColor, "38;5;240", "38;5;205"},
+      {colour::Profile::Ansi16, "90", "35"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("profile " + std::to_string(static_cast<int>(c.profile)));
+    auto grey = [&](const std::string& text) { return "\x1b[" + c.grey + "m" + text + "\x1b[0m"; };
+    auto pink = [&](const std::string& text) { return "\x1b[" + c.pink + "m" + text + "\x1b[0m"; };
+    model m = cmd::initialModel(c.profile);
+    // A placeholder's first letter is its input's cursor cell, never grey.
+    std::string want = "\n" + pink("> ") + kRev + "d" + kOff + grey("atabase file name (no spaces)") + "\n" + "> h" +
+                       grey("ostname") + "\n" + "> d" + grey("atabase name on host") + "\n" + "> u" + grey("sername") +
+                       "\n" + "> s" + grey("ecret") + "\n\n" + "[ " + grey("Submit") + " ]\n";
+    EXPECT_EQ(m.View(), want);
+    // While the focused input's cursor blinks off, that cell is in its pink.
+    std::string blinked = m.Update(widgets::BlinkMsg{}).first.View();
+    EXPECT_EQ(blinked.substr(0, blinked.find('\n', 1)),
+              "\n" + pink("> ") + pink("d") + grey("atabase file name (no spaces)"));
 
-  // Typed text in the focused input is pink around the cursor cell.
-  model typed = Type(m, "ab");
-  EXPECT_EQ(typed.View().substr(0, typed.View().find('\n', 1)), "\n" + pink("> ") + pink("ab") + kRev + " " + kOff);
+    // Typed text in the focused input is pink around the cursor cell.
+    model typed = Type(m, "ab");
+    EXPECT_EQ(typed.View().substr(0, typed.View().find('\n', 1)), "\n" + pink("> ") + pink("ab") + kRev + " " + kOff);
 
-  std::string on_button = At(5, colour::Profile::Ansi256).View();
-  EXPECT_NE(on_button.find("[ " + pink("Submit") + " ]\n"), std::string::npos);
+    // On the button, the button is pink and every prompt plain.
+    std::string on_button = At(5, c.profile).View();
+    EXPECT_NE(on_button.find("[ " + pink("Submit") + " ]\n"), std::string::npos);
+    EXPECT_EQ(on_button.find("\x1b[" + c.pink + "m> "), std::string::npos);
+  }
 }
 
 TEST_F(EntryForm, SecretIsMaskedPerColumn) {

@@ -99,7 +99,7 @@ TEST(YamlFormatTest, CoreSchemaScalars) {
              {
                  {"numbers and switches resolve, other words stay text",
                   "a: 1.50\nb: 0x10\nc: true\nd: yes\ne: on\nf: 007\ng: 0o17\nh: -5\ni: 1e3\nj: .5\nk: FALSE\n"
-                  "l: ~\nm: 1_000\nn: 0x\no: 99999999999999999999\n",
+                  "l: ~\nm: 1_000\nn: 0x\no: 99999999999999999999\np: 0xA\nq: 0xFf\nr: 0XA\n",
                   true,
                   {{"a", "1.5"},
                    {"b", "16"},
@@ -115,7 +115,10 @@ TEST(YamlFormatTest, CoreSchemaScalars) {
                    {"l", ""},
                    {"m", "1_000"},
                    {"n", "0x"},
-                   {"o", "100000000000000000000"}}},
+                   {"o", "100000000000000000000"},
+                   {"p", "10"},
+                   {"q", "255"},
+                   {"r", "0XA"}}},
                  {"quoted scalars stay as written", "a: '1.50'\nb: \"true\"\n", true, {{"a", "1.50"}, {"b", "true"}}},
                  {"keys lower-cased, nested maps too; lists empty",
                   "HOSTS_DIR: a\nOuter:\n  Inner: b\nl: [1, 2]\n",

@@ -45,6 +45,21 @@ TEST(ColourTest, PaletteNumbersInUseGiveTheirSequences) {
   }
 }
 
+TEST(ColourTest, WhatIsNoPaletteNumberGivesNoColour) {
+  const char* const not_numbers[] = {"-1", "12abc", "205 ", " 205", "+5", "256", "1000", "", "x", "0x10"};
+  for (const char* colour : not_numbers) {
+    for (Profile profile : {Profile::Ansi16, Profile::Ansi256, Profile::TrueColor}) {
+      EXPECT_EQ(colour::ForegroundSequence(profile, colour), "") << "'" << colour << "'";
+      EXPECT_EQ(colour::Paint(profile, "x", colour), "x") << "'" << colour << "'";
+      EXPECT_EQ(colour::MakePainter(colour, profile)("x"), "x") << "'" << colour << "'";
+    }
+  }
+  // The ends of the palette are numbers like any other.
+  EXPECT_EQ(colour::ForegroundSequence(Profile::Ansi256, "0"), "38;5;0");
+  EXPECT_EQ(colour::ForegroundSequence(Profile::TrueColor, "255"), "38;5;255");
+  EXPECT_EQ(colour::ForegroundSequence(Profile::Ansi16, "255"), "97");
+}
+
 TEST(ColourTest, BasicColoursMapToThemselvesAndTiesGoToTheLowerIndex) {
   for (int n = 0; n < 16; ++n) EXPECT_EQ(colour::NearestBasic(n), n);
   // 244 is (128,128,128), the same as basic 8: the cube and grey ramp never

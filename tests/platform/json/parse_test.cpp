@@ -2,6 +2,7 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,53 @@ TEST(JsonParseTest, KeepsNumbersAsWrittenAndConvertsThem) {
   EXPECT_EQ(n[8].text, "2E3");
   EXPECT_EQ(*n[8].Number(), 2000.0);
   EXPECT_EQ(*json::Parse("\"5\"")->Number(), 0.0);  // not a number
+}
+
+// `value` written back as compact JSON text, strings unescaped: enough to see
+// that two trees hold the same kinds, names and values in the same order.
+std::string Written(const json::Value& value) {
+  switch (value.kind) {
+    case json::Kind::Null: return "null";
+    case json::Kind::Bool: return value.boolean ? "true" : "false";
+    case json::Kind::Number: return value.text;
+    case json::Kind::String: return "\"" + value.text + "\"";
+    case json::Kind::Array: {
+      std::string out = "[";
+      for (const json::Value& item : value.items) out += (out.size() > 1 ? "," : "") + Written(item);
+      return out + "]";
+    }
+    case json::Kind::Object: {
+      std::string out = "{";
+      for (const auto& [name, member] : value.members) {
+        out += (out.size() > 1 ? "," : "") + ("\"" + name + "\":") + Written(member);
+      }
+      return out + "}";
+    }
+  }
+  return "?";
+}
+
+TEST(JsonParseTest, ACopyKeepsEveryMemberAndItem) {
+  const std::string text =
+      R"({"s":"x","n":-1.5,"t":true,"f":false,"z":null,"o":{"k":"v","deep":{"a":[1,{"b":2}]}},"l":[{"c":"d"},[],{}],"s":"dup"})";
+  const std::optional<json::Value> parsed = json::Parse(text);
+  ASSERT_TRUE(parsed);
+  ASSERT_EQ(Written(*parsed), text);
+
+  const json::Value copy(*parsed);
+  EXPECT_EQ(Written(copy), text);
+
+  json::Value assigned = *json::Parse(R"({"old":[1,2,3],"o":{"gone":true}})");
+  assigned = *parsed;
+  EXPECT_EQ(Written(assigned), text) << "assignment replaces what was there";
+  const json::Value& same = assigned;
+  assigned = same;
+  EXPECT_EQ(Written(assigned), text) << "assigned to itself";
+
+  json::Value member_copy = parsed->members[5].second;
+  member_copy = parsed->members[6].second;
+  EXPECT_EQ(Written(member_copy), R"([{"c":"d"},[],{}])");
+  EXPECT_EQ(Written(*parsed), text) << "the original is untouched";
 }
 
 // Runs `body` on a thread with a small stack, where recursion as deep as the
