@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -121,6 +122,22 @@ TEST(RendererTest, WideTablesAreNarrowedToTheWidth) {
   }
   std::string out = Render(row + "\n" + rule + "\n" + row + "\n");
   for (const std::string& line : testing_support::Lines(out)) EXPECT_LE(unicode::DisplayWidth(line), 78) << out;
+}
+
+// Too many columns for the width: each is narrowed to six columns and no
+// further, so a cell keeps a readable width and the table runs past the
+// width instead.
+TEST(RendererTest, ATableThatCannotFitKeepsEveryColumnSixWide) {
+  std::string row = "|";
+  std::string rule = "|";
+  for (int c = 0; c < 12; ++c) {
+    row += " " + std::string(10, static_cast<char>('a' + c)) + " |";
+    rule += "---|";
+  }
+  const std::string out = Render(row + "\n" + rule + "\n" + row + "\n");
+  int widest = 0;
+  for (const std::string& line : testing_support::Lines(out)) widest = std::max(widest, unicode::DisplayWidth(line));
+  EXPECT_EQ(widest, 2 + 12 * 6 + 3 * 11) << out;  // the margin, the cells, the separators
 }
 
 TEST(RendererTest, DeepNestingNeitherCrashesNorLosesText) {

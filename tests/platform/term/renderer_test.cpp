@@ -339,6 +339,7 @@ TEST(Renderer, DrawsEveryLineWithTheDefaultAttributesAtItsEnds) {
       {"\x1b[90ma\nb\x1b[0m", kSize, {"\x1b[90ma\x1b[m", "\x1b[90mb\x1b[m"}},
       {"a\x1b[1m\n\x1b[0mb", kSize, {"a\x1b[1m\x1b[m", "\x1b[0mb"}},
       {"\x1b[35mx\x1b[0m\ny", kSize, {"\x1b[35mx\x1b[m", "y"}},
+      {"\x1b[35mx\x1b[m\ny", kSize, {"\x1b[35mx\x1b[m", "y"}},  // the short reset
       // A reset that sets again starts afresh.
       {"\x1b[1m\x1b[0;35mx\ny\x1b[0m", kSize, {"\x1b[1m\x1b[0;35mx\x1b[m", "\x1b[0;35my\x1b[m"}},
       // Sequences that are no colours change nothing.
