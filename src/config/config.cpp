@@ -1,5 +1,7 @@
 #include "config/config.hpp"
 
+#include <tuple>
+
 #include "cfg/reader.hpp"
 #include "config/workspace.hpp"
 #include "logger/logger.hpp"
@@ -32,7 +34,7 @@ std::vector<std::string> cfgExists(const std::string& s, std::vector<std::string
                                    [[maybe_unused]] const std::string& cfgFile) {
   std::string key = parseCfg(s.substr(s.rfind('/') + 1));
   cfg::Reader& reader = cfg::Global();
-  reader.Read();  // a failed read leaves the keys of the last good one
+  std::ignore = reader.Read();  // a failed read leaves the keys of the last good one
   d.push_back(reader.GetString(key));
   return d;
 }

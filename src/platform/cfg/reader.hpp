@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cfg/table.hpp"
+#include "sys/result.hpp"
 
 namespace cfg {
 
@@ -21,9 +22,13 @@ class Reader {
   void AddConfigPath(std::string dir);
   // The file name searched for, without extension.
   void SetConfigName(std::string name);
-  // Finds and parses the file. On failure returns false and leaves the key
-  // table as it was.
-  bool Read();
+  // Finds and parses the file. On failure leaves the key table as it was and
+  // says why: the search's "no <name>.<extension> in <dirs>" (or the error
+  // of a directory that cannot be made absolute), "parse <path>: no
+  // extension" or "unsupported extension", the read's own error ("open
+  // <path>: no such file or directory"), or "parse <path>: " and what the
+  // format's parser found wrong.
+  sys::Status Read();
   // From now on, a lookup of "key" first looks at the environment variable
   // KEY (set and not empty).
   void AutomaticEnv();
@@ -34,6 +39,10 @@ class Reader {
   std::string ConfigFileUsed() const;
 
  private:
+  // The first <dir>/<name>.<extension> that exists and is no directory,
+  // over the search directories and the extensions in their order.
+  sys::Result<std::string> Search() const;
+
   std::string file_;
   std::string name_;
   std::vector<std::string> dirs_;
