@@ -83,14 +83,18 @@ sys::Result<std::string> Reader::Search() const {
 
 void Reader::AutomaticEnv() { automatic_env_ = true; }
 
-std::string Reader::GetString(std::string_view key) const {
+Setting Reader::Get(std::string_view key) const {
   std::string lower = sys::AsciiLower(key);
   if (automatic_env_) {
     const char* value = std::getenv(sys::AsciiUpper(lower).c_str());
-    if (value != nullptr && *value != '\0') return value;
+    if (value != nullptr && *value != '\0') return {value, Origin::kEnvironment};
   }
-  return Lookup(keys_, lower);
+  std::string text = Lookup(keys_, lower);
+  const Origin origin = text.empty() ? Origin::kNone : Origin::kFile;
+  return {std::move(text), origin};
 }
+
+std::string Reader::GetString(std::string_view key) const { return Get(key).text; }
 
 std::string Reader::ConfigFileUsed() const { return file_; }
 

@@ -12,6 +12,21 @@
 
 namespace cfg {
 
+// Where a looked-up value comes from.
+enum class Origin {
+  kNone,         // neither of the others gives a text: the value is empty
+  kFile,         // the key table of the last successful read
+  kEnvironment,  // the variable KEY, once the environment lookup is on
+};
+
+// A looked-up value as text, and where it comes from.
+struct Setting {
+  std::string text;
+  Origin origin = Origin::kNone;
+
+  bool operator==(const Setting&) const = default;
+};
+
 class Reader {
  public:
   // Uses `path` as the file to read; an empty path is ignored.
@@ -32,7 +47,11 @@ class Reader {
   // From now on, a lookup of "key" first looks at the environment variable
   // KEY (set and not empty).
   void AutomaticEnv();
-  // The value of `key` (any letter case) as text; empty when there is none.
+  // The value of `key` (any letter case) as text and where it comes from:
+  // the environment variable KEY when the lookup is on and it is set and not
+  // empty, else the key table's text.
+  Setting Get(std::string_view key) const;
+  // Get(key)'s text alone; empty when there is none.
   std::string GetString(std::string_view key) const;
   // The path of the file in use: as set, or as found by the last search;
   // empty before either.

@@ -152,16 +152,17 @@ TEST(ReaderTest, EnvironmentOverridesOnlyOnceSwitchedOn) {
   reader.SetConfigFile(dir / "c.json");
   ASSERT_TRUE(reader.Read());
   ScopedEnv env("HOSTS_DIR", "env");
-  EXPECT_EQ(reader.GetString("hosts_dir"), "file");
+  EXPECT_EQ(reader.Get("hosts_dir"), (cfg::Setting{"file", cfg::Origin::kFile}));
   reader.AutomaticEnv();
+  EXPECT_EQ(reader.Get("Hosts_Dir"), (cfg::Setting{"env", cfg::Origin::kEnvironment}));
   EXPECT_EQ(reader.GetString("Hosts_Dir"), "env");
   {
     ScopedEnv empty("HOSTS_DIR", "");
-    EXPECT_EQ(reader.GetString("hosts_dir"), "file");
+    EXPECT_EQ(reader.Get("hosts_dir"), (cfg::Setting{"file", cfg::Origin::kFile}));
   }
   ScopedEnv unrelated("SCREEN_DIR", "s");
-  EXPECT_EQ(reader.GetString("screen_dir"), "s");
-  EXPECT_EQ(reader.GetString("missing"), "");
+  EXPECT_EQ(reader.Get("screen_dir"), (cfg::Setting{"s", cfg::Origin::kEnvironment}));
+  EXPECT_EQ(reader.Get("missing"), cfg::Setting{});
 }
 
 }  // namespace
