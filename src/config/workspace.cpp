@@ -6,8 +6,12 @@ namespace config {
 
 namespace {
 
+// A configured value as a path relative to the home directory: without its
+// leading "~/", which stands for the home directory itself.
+std::string_view relativeToHome(std::string_view value) { return value.starts_with("~/") ? value.substr(2) : value; }
+
 Place placeOf(std::string_view home, std::string_view value, Source source) {
-  return {workspace::UnderHome(home, value), value.empty() ? Source::kUnnamed : source};
+  return {workspace::UnderHome(home, relativeToHome(value)), value.empty() ? Source::kUnnamed : source};
 }
 
 Source sourceOf(cfg::Origin origin) {

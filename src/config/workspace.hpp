@@ -17,7 +17,10 @@
 // naming .vrek/logs makes it) the first log line ends the run.
 //
 // A configured value is a path below the home directory, whatever it begins
-// with: "/x" is <home>//x.
+// with ("/x" is <home>//x), except that a leading "~/" stands for the home
+// directory itself: "~/.vrek/logs" is <home>/.vrek/logs, not a directory
+// named "~" in it. A "~" anywhere else, a lone "~" included, is a name like
+// any other.
 
 #include <string>
 #include <string_view>

@@ -13,7 +13,7 @@ using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-TEST(WorkspaceTest, AConfiguredValueLiesBelowHome) {
+TEST(WorkspaceTest, AConfiguredValueLiesBelowHomeAndALeadingTildeIsHomeItself) {
   const config::Workspace workspace = config::ResolveWorkspace("/h", cfg::Reader());
   const struct {
     std::string value;
@@ -21,6 +21,13 @@ TEST(WorkspaceTest, AConfiguredValueLiesBelowHome) {
   } cases[] = {
       {".vrek/hosts", {"/h/.vrek/hosts", Source::kConfigFile}},
       {"/abs", {"/h//abs", Source::kConfigFile}},  // no normalisation
+      {"~/.vrek/logs", {"/h/.vrek/logs", Source::kConfigFile}},
+      {"~/", {"/h/", Source::kConfigFile}},
+      {"~//x", {"/h//x", Source::kConfigFile}},
+      // Only the exact prefix "~/" stands for home; any other "~" is a name.
+      {"~", {"/h/~", Source::kConfigFile}},
+      {"~user/x", {"/h/~user/x", Source::kConfigFile}},
+      {"a/~/b", {"/h/a/~/b", Source::kConfigFile}},
       {"", {"/h/", Source::kUnnamed}},
   };
   for (const auto& c : cases) {
@@ -31,11 +38,11 @@ TEST(WorkspaceTest, AConfiguredValueLiesBelowHome) {
 
 TEST(WorkspaceTest, WhatIsWrittenListedAndLoggedIsFixedWhatIsReadIsConfigured) {
   TempDir dir;
-  WriteFile(dir / "c.yaml", "hosts_dir: elsewhere\nlogs_dir: other/logs\n");
+  WriteFile(dir / "c.yaml", "hosts_dir: ~/elsewhere\nlogs_dir: other/logs\n");
   cfg::Reader reader;
   reader.SetConfigFile(dir / "c.yaml");
   ASSERT_TRUE(reader.Read());
-  ScopedEnv hosts_env("HOSTS_DIR", "from/env");
+  ScopedEnv hosts_env("HOSTS_DIR", "~/from/env");
 
   const config::Workspace workspace = config::ResolveWorkspace("/h", reader);
   EXPECT_EQ(workspace.root, "/h/.vrek");
