@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cfg/formats.hpp"
 #include "cfg/reader.hpp"
 #include "sys/ascii.hpp"
+#include "sys/result.hpp"
 #include "sys/write.hpp"
 #include "table_check.hpp"
 
@@ -47,14 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view ext = cfg::kFormats[data[0] % kCount].extension;
   const std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  std::optional<cfg::Table> table = cfg::ParseByExtension(ext, content);
+  const sys::Result<cfg::Table> table = cfg::ParseByExtension(ext, content);
   if (table) fuzz_support::CheckTable(*table);
+  if (!table && table.error().empty()) std::abort();  // a failure says why
 
   const std::string path = WorkDir() + "/c." + std::string(ext);
   WriteFile(path, content);
   cfg::Reader reader;
   reader.SetConfigFile(path);
-  if (reader.Read() != table.has_value()) std::abort();  // the reader agrees with the parser
+  const sys::Status read = reader.Read();
+  if (read.ok() != table.ok()) std::abort();  // the reader agrees with the parser
+  if (!read && read.error() != "parse " + path + ": " + table.error()) std::abort();
   for (const char* key : {"hosts_dir", "SCREEN_DIR", "logs_dir"}) {
     if (reader.GetString(key) != (table ? cfg::Lookup(*table, sys::AsciiLower(key)) : "")) std::abort();
   }

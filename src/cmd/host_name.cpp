@@ -1,5 +1,6 @@
 #include "cmd/host_name.hpp"
 
+#include "cfg/reader.hpp"
 #include "config/workspace.hpp"
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
@@ -7,7 +8,7 @@
 namespace cmd {
 
 std::string hostPath(std::string_view name) {
-  return config::UnderHome(sys::HomeOrFatal(), config::kHostsDir) + "/" + std::string(name);
+  return config::ResolveWorkspace(sys::HomeOrFatal(), cfg::Global()).hosts + "/" + std::string(name);
 }
 
 bool usableName(std::string_view name) {

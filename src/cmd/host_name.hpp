@@ -8,8 +8,9 @@
 
 namespace cmd {
 
-// <home>/.vrek/hosts/<name>, the name used unchanged. Ends the process when
-// the home directory is not defined.
+// <name> in the fixed hosts directory <home>/.vrek/hosts (config::Workspace),
+// the name used unchanged. Ends the process when the home directory is not
+// defined.
 std::string hostPath(std::string_view name);
 
 // A name that names one file directly inside the hosts directory: not empty,

@@ -12,6 +12,7 @@
 #include "sys/user_home.hpp"
 #include "sys/write.hpp"
 #include "unicode/printable.hpp"
+#include "workspace/layout.hpp"
 
 namespace cmd {
 
@@ -27,14 +28,13 @@ void InitConfig() {
       sys::Exit(1);
     }
     reader.AddConfigPath(*lookup);
-    reader.SetConfigName(std::string(config::kConfigName));
+    reader.SetConfigName(std::string(workspace::kConfigName));
     reader.ClearConfigFile();
   }
 
   // The workspace lives under $HOME, whatever the fallback lookup found.
-  const std::string home = sys::HomeOrFatal();
-  config::IsInit(config::UnderHome(home, config::kHostsDir), config::UnderHome(home, config::kScreenDir),
-                 config::UnderHome(home, config::kLogsDir), cfgFile);
+  const config::Workspace workspace = config::ResolveWorkspace(sys::HomeOrFatal(), reader);
+  config::IsInit(workspace.hosts, workspace.screen, workspace.logs, cfgFile);
 
   reader.AutomaticEnv();
   if (reader.Read()) logger::Logger("[LOG] Using config file:" + reader.ConfigFileUsed());

@@ -43,17 +43,6 @@ std::string helpLong() {
 int runAdd(const std::vector<std::string>&, const cli::Streams&) { return AddAction(); }
 int runLoad(const std::vector<std::string>&, const cli::Streams&) { return LoadAction(); }
 
-// The exit status of a wrong command line, whose message the parser has
-// printed on standard error with its follow-up: the message goes once more
-// to standard output.
-int commandLineError(const cli::Error& error, const cli::Streams& io) {
-  switch (error.kind) {
-    case cli::ErrorKind::kUnknownCommand:
-    case cli::ErrorKind::kBadFlag: io.out(error.message + "\n"); return 1;
-  }
-  return 1;
-}
-
 // A failure a screen's run went on after: an "[ERROR]" line in the activity log.
 void logFailure(const std::string& text) { logger::Logger("[ERROR] " + text); }
 
@@ -92,7 +81,12 @@ int Execute(int argc, char** argv) {
     const cli::Streams io = cli::ProcessStreams();
     CommandTree tree;
     const cli::Outcome outcome = tree.root.Execute(args, io);
-    if (!outcome) return commandLineError(outcome.failure(), io);
+    if (!outcome) {
+      // The parser has printed the error and its follow-up on standard
+      // error; the message goes once more to standard output.
+      io.out(outcome.error() + "\n");
+      return 1;
+    }
     return *outcome;
   } catch (const std::exception& failure) {
     logger::Fatal(failure.what());

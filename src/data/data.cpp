@@ -1,5 +1,6 @@
 #include "data/data.hpp"
 
+#include "cfg/reader.hpp"
 #include "config/workspace.hpp"
 #include "logger/logger.hpp"
 #include "sys/fs.hpp"
@@ -9,7 +10,7 @@
 namespace data {
 
 std::vector<std::string> ReadHosts() {
-  const std::string path = config::UnderHome(sys::HomeOrFatal(), config::kHostsDir);
+  const std::string path = config::ResolveWorkspace(sys::HomeOrFatal(), cfg::Global()).hosts;
   sys::Result<sys::Directory> dir = sys::Directory::Open(path);
   if (!dir) {
     logger::Logger("failed opening directory: " + dir.error());

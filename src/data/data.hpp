@@ -16,8 +16,9 @@ struct HostDetails {
   bool operator==(const HostDetails&) const = default;
 };
 
-// The entry names of <home>/.vrek/hosts in directory order, "." and ".." left
-// out. Ends the process when the directory cannot be listed.
+// The entry names of the fixed hosts directory <home>/.vrek/hosts
+// (config::Workspace) in directory order, "." and ".." left out. Ends the
+// process when the directory cannot be listed.
 std::vector<std::string> ReadHosts();
 
 }  // namespace data

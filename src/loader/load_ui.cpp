@@ -1,6 +1,7 @@
 #include "loader/load_ui.hpp"
 
 #include "cfg/reader.hpp"
+#include "config/workspace.hpp"
 #include "data/profile.hpp"
 #include "logger/logger.hpp"
 #include "sys/home.hpp"
@@ -19,7 +20,7 @@ data::HostDetails LoadUi(const host& m) {
   }
   // No normalisation: an empty hosts_dir gives "<home>//<name>", and one that
   // begins with "/" still lies below the home directory.
-  const std::string path = *home + "/" + cfg::Global().GetString("hosts_dir") + "/" + m.File;
+  const std::string path = config::ResolveWorkspace(*home, cfg::Global()).chosen_hosts.path + "/" + m.File;
   data::HostDetails details;
   loadhost(path, &details);
   return details;

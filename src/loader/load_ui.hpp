@@ -8,7 +8,8 @@
 
 namespace loader {
 
-// Reads <home>/<hosts_dir>/<m.File>. Ends the process when it cannot be read.
+// Reads <m.File> in the directory hosts_dir (or HOSTS_DIR) names,
+// config::Workspace's chosen_hosts. Ends the process when it cannot be read.
 data::HostDetails LoadUi(const host& m);
 
 // Fills *p from the profile file at c; returns p. Ends the process when the

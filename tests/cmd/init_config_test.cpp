@@ -209,6 +209,29 @@ TEST(InitConfigTest, KeysAndValues) {
                                                       ".vrek.yaml", "deep", "deep/er", "deep/er/screen"}));
 }
 
+TEST(InitConfigTest, ALeadingTildeStandsForTheHomeDirectory) {
+  // "~/" is the home directory itself, never a directory named "~" in it; a
+  // "~" anywhere else is a name like any other.
+  const struct {
+    std::string config;
+    std::set<std::string> made;  // besides the root, the log and the file
+  } cases[] = {
+      {R"({"hosts_dir": "~/.vrek/hosts", "screen_dir": "~/", "logs_dir": "~/.vrek/logs"})",
+       {".vrek/hosts", ".vrek/logs"}},
+      {R"({"hosts_dir": "a/~/b", "screen_dir": "~user/x", "logs_dir": "~/.vrek/logs"})",
+       {"a", "a/~", "a/~/b", "~user", "~user/x", ".vrek/logs"}},
+      {R"({"screen_dir": "~", "logs_dir": ".vrek/logs"})", {"~", ".vrek/logs"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    TempDir home;
+    WriteFile(home / ".vrek.json", c.config);
+    auto result = RunVrek({"help"}, VrekEnv(home.path()));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Tree(home.path()), With(c.made, {".vrek", ".vrek/logs/log", ".vrek.json"}));
+  }
+}
+
 TEST(InitConfigTest, EnvironmentOverridesLaterLookupsOnly) {
   // In this process, so that the reader can be asked after the step.
   TempDir home;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,28 @@ TEST(LoadE2E, ControlCharactersInNamesAreShownSafelyAndTheRealNameIsRead) {
   session.Send("q");
   EXPECT_EQ(session.Wait(), 0);
   EXPECT_EQ(Count(home.LogMessages(), "[LOG] quitting gui"), 1) << home.Log();
+}
+
+TEST(LoadE2E, AChosenProfileIsReadWhereALeadingTildeSaysHome) {
+  // hosts_dir from the file or HOSTS_DIR from the environment: "~/" is the
+  // home directory, so the profile listed in .vrek/hosts is read from there.
+  const struct {
+    std::string hosts_dir;
+    std::optional<std::string> env;
+  } cases[] = {{"~/.vrek/hosts", std::nullopt}, {"elsewhere", "~/.vrek/hosts"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env ? "HOSTS_DIR" : "hosts_dir");
+    TempHome home;
+    WriteFile(home / ".vrek.yaml", "hosts_dir: " + c.hosts_dir + "\nlogs_dir: .vrek/logs\n");
+    WriteProfile(home, "prod");
+    PtySession session(VrekArgv({"load"}), VrekEnv(home.path(), {{"HOSTS_DIR", c.env}}));
+    ASSERT_TRUE(session.WaitFor(kHelp));
+    session.Send("\r");
+    ASSERT_TRUE(session.WaitFor(kViewerHelp)) << home.Log();
+    session.Send("q");
+    EXPECT_EQ(session.Wait(), 0) << home.Log();
+    EXPECT_FALSE(testing_support::Exists(home / "~"));
+  }
 }
 
 TEST(LoadE2E, ChoosingADirectoryEndsWithStatusOne) {

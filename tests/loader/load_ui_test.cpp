@@ -43,6 +43,13 @@ TEST_F(LoadUiTest, ReadsTheChosenFileBelowHomeAndHostsDir) {
   WriteFile(home_ / "abs/other", R"({"Hostname":"h2"})");
   ScopedEnv absolute("HOSTS_DIR", "/abs");
   EXPECT_EQ(loader::LoadUi(Chosen("other")), (data::HostDetails{"", "h2", "", ""}));
+
+  // A leading "~/" is the home directory itself; a "~" elsewhere is a name.
+  ScopedEnv tilde("HOSTS_DIR", "~/abs");
+  EXPECT_EQ(loader::LoadUi(Chosen("other")), (data::HostDetails{"", "h2", "", ""}));
+  WriteFile(home_ / "a/~/b/other", R"({"Hostname":"h3"})");
+  ScopedEnv inner("HOSTS_DIR", "a/~/b");
+  EXPECT_EQ(loader::LoadUi(Chosen("other")), (data::HostDetails{"", "h3", "", ""}));
 }
 
 TEST_F(LoadUiTest, InvalidDocumentGivesAnEmptyProfileQuietly) {

@@ -5,6 +5,8 @@
 // Values are taken literally: "$NAME" is not expanded.
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "cfg/formats.hpp"
 #include "cfg/text.hpp"
@@ -22,7 +24,7 @@ class Parser {
  public:
   explicit Parser(std::string_view in) : in_(in) {}
 
-  std::optional<Table> Run() {
+  sys::Result<Table> Run() {
     Table table;
     while (pos_ < in_.size()) {
       SkipBlanks();
@@ -42,26 +44,27 @@ class Parser {
       while (pos_ < in_.size() && IsNameChar(in_[pos_])) ++pos_;
       std::string_view name = in_.substr(start, pos_ - start);
       SkipBlanks();
-      if (name.empty() || pos_ >= in_.size() || in_[pos_] != '=') return std::nullopt;
+      if (name.empty() || pos_ >= in_.size() || in_[pos_] != '=') return Fail(pos_, "expected NAME=value");
       ++pos_;
       SkipBlanks();
-      std::optional<std::string> value = Value();
-      if (!value) return std::nullopt;
-      Put(table, name, Node::Text(std::move(*value)));
+      sys::Result<std::string> value = Value();
+      if (!value) return value.failure();
+      Put(table, name, Node::Text(*std::move(value)));
     }
     return table;
   }
 
  private:
-  std::optional<std::string> Value() {
+  sys::Result<std::string> Value() {
     if (pos_ < in_.size() && (in_[pos_] == '\'' || in_[pos_] == '"')) {
+      const std::size_t open = pos_;
       std::optional<std::string> value = in_[pos_] == '\'' ? Single() : Double();
-      if (!value) return std::nullopt;
+      if (!value) return Fail(open, "no closing quote");
       // After the closing quote only blanks and a comment may follow.
       SkipBlanks();
-      if (!AtLineEnd() && in_[pos_] != '#') return std::nullopt;
+      if (!AtLineEnd() && in_[pos_] != '#') return Fail(pos_, "text after the closing quote");
       SkipToLineEnd();
-      return value;
+      return *std::move(value);
     }
     std::size_t end = std::min(in_.find('\n', pos_), in_.size());
     std::string_view raw = in_.substr(pos_, end - pos_);
@@ -104,6 +107,9 @@ class Parser {
     return std::nullopt;  // no closing quote
   }
 
+  // A syntax error met at `at`.
+  sys::Error Fail(std::size_t at, const char* what) const { return {text::Position(in_, at) + ": " + what}; }
+
   void SkipBlanks() {
     while (pos_ < in_.size() && text::IsBlank(in_[pos_])) ++pos_;
   }
@@ -125,6 +131,6 @@ class Parser {
 
 }  // namespace
 
-std::optional<Table> ParseDotenv(std::string_view content) { return Parser(text::SkipBom(content)).Run(); }
+sys::Result<Table> ParseDotenv(std::string_view content) { return Parser(text::SkipBom(content)).Run(); }
 
 }  // namespace cfg

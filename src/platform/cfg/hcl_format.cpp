@@ -21,7 +21,12 @@ namespace {
 bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || sys::IsAsciiDigit(c) || c == '-' || c == '.'; }
 
-struct Fail {};
+// A syntax error: what was wrong, at the parser's position when it was met.
+struct Fail {
+  const char* what;
+};
+
+constexpr char kTooDeep[] = "nested too deep";
 
 // Stores a block's table under `key`, merging it into a table already there.
 void Merge(Table& into, const std::string& key, Table table) {
@@ -45,19 +50,22 @@ class Parser {
 
   Table Document() {
     Table table = Body(0, false);
-    if (pos_ != in_.size()) throw Fail{};
+    if (pos_ != in_.size()) throw Fail{"text after the document"};
     return table;
   }
+
+  // Where the parser stands; after a failure, where it was met.
+  std::size_t Where() const { return pos_; }
 
  private:
   // Items up to the end of input (top level) or up to the closing "}".
   Table Body(int depth, bool braced) {
-    if (depth >= kMaxTableDepth) throw Fail{};
+    if (depth >= kMaxTableDepth) throw Fail{kTooDeep};
     Table table;
     for (;;) {
       SkipSpace();
       if (pos_ == in_.size()) {
-        if (braced) throw Fail{};
+        if (braced) throw Fail{"no closing \"}\""};
         return table;
       }
       if (braced && in_[pos_] == '}') {
@@ -82,8 +90,8 @@ class Parser {
   void Block(Table& table, const std::string& name, int depth) {
     std::vector<std::string> path{name};
     while (Peek() != '{') {
-      if (Peek() != '"' && !IsIdentStart(Peek())) throw Fail{};
-      if (path.size() > static_cast<std::size_t>(kMaxTableDepth)) throw Fail{};
+      if (Peek() != '"' && !IsIdentStart(Peek())) throw Fail{"expected \"=\", a label or \"{\""};
+      if (path.size() > static_cast<std::size_t>(kMaxTableDepth)) throw Fail{kTooDeep};
       path.push_back(sys::AsciiLower(Key()));
       SkipSpace();
     }
@@ -99,7 +107,7 @@ class Parser {
 
   std::string Key() {
     if (Peek() == '"') return String();
-    if (!IsIdentStart(Peek())) throw Fail{};
+    if (!IsIdentStart(Peek())) throw Fail{"expected a name"};
     std::size_t start = pos_;
     while (pos_ < in_.size() && IsIdentChar(in_[pos_])) ++pos_;
     return std::string(in_.substr(start, pos_ - start));
@@ -125,11 +133,11 @@ class Parser {
       if (word == "true" || word == "false") return Node::Text(std::string(word));
       if (word == "null") return Node::Other();
     }
-    throw Fail{};
+    throw Fail{"expected a value"};
   }
 
   void List(int depth) {
-    if (depth >= kMaxTableDepth) throw Fail{};
+    if (depth >= kMaxTableDepth) throw Fail{kTooDeep};
     ++pos_;  // "["
     for (;;) {
       SkipSpace();
@@ -142,7 +150,7 @@ class Parser {
       if (Peek() == ',') {
         ++pos_;
       } else if (Peek() != ']') {
-        throw Fail{};
+        throw Fail{"expected \",\" or \"]\""};
       }
     }
   }
@@ -157,12 +165,12 @@ class Parser {
       while (pos_ < in_.size() && sys::IsAsciiHexDigit(in_[pos_])) ++pos_;
       std::uint64_t value = 0;
       auto [end, ec] = std::from_chars(in_.data() + digits, in_.data() + pos_, value, 16);
-      if (ec != std::errc() || pos_ == digits) throw Fail{};
+      if (ec != std::errc() || pos_ == digits) throw Fail{"malformed number"};
       return (negative && value != 0 ? "-" : "") + std::to_string(value);
     }
     std::size_t digits = pos_;
     while (pos_ < in_.size() && sys::IsAsciiDigit(in_[pos_])) ++pos_;
-    if (pos_ == digits) throw Fail{};
+    if (pos_ == digits) throw Fail{"malformed number"};
     bool fraction = false;
     if (Peek() == '.' && pos_ + 1 < in_.size() && sys::IsAsciiDigit(in_[pos_ + 1])) {
       fraction = true;
@@ -174,9 +182,9 @@ class Parser {
       if (Peek() == '-' || Peek() == '+') ++pos_;
       std::size_t exponent = pos_;
       while (pos_ < in_.size() && sys::IsAsciiDigit(in_[pos_])) ++pos_;
-      if (pos_ == exponent) throw Fail{};
+      if (pos_ == exponent) throw Fail{"malformed number"};
     }
-    if (pos_ < in_.size() && IsIdentChar(in_[pos_])) throw Fail{};  // "12abc"
+    if (pos_ < in_.size() && IsIdentChar(in_[pos_])) throw Fail{"malformed number"};  // "12abc"
     std::string_view number = in_.substr(start, pos_ - start);
     if (number[0] == '+') number.remove_prefix(1);  // from_chars takes no plus sign
     if (!fraction) {
@@ -185,7 +193,7 @@ class Parser {
       if (ec == std::errc()) return IntegerText(value);
     }
     const std::optional<double> value = FloatFromText(number);
-    if (!value) throw Fail{};
+    if (!value) throw Fail{"malformed number"};
     return FloatText(*value);
   }
 
@@ -197,7 +205,7 @@ class Parser {
     int interpolation = 0;
     while (pos_ < in_.size()) {
       char c = in_[pos_];
-      if (c == '\n') throw Fail{};
+      if (c == '\n') throw Fail{"a line break in a string"};
       if (interpolation > 0) {
         if (c == '{') ++interpolation;
         if (c == '}') --interpolation;
@@ -222,11 +230,11 @@ class Parser {
       }
       Escape(out);
     }
-    throw Fail{};  // no closing quote
+    throw Fail{"no closing quote"};  // no closing quote
   }
 
   void Escape(std::string& out) {
-    if (pos_ + 1 >= in_.size()) throw Fail{};
+    if (pos_ + 1 >= in_.size()) throw Fail{"a backslash at the end"};
     char c = in_[pos_ + 1];
     pos_ += 2;
     switch (c) {
@@ -239,12 +247,12 @@ class Parser {
       case 'U': {
         std::size_t length = c == 'u' ? 4 : 8;
         long value = sys::HexValue(in_.substr(pos_, length));
-        if (value < 0 || pos_ + length > in_.size()) throw Fail{};
+        if (value < 0 || pos_ + length > in_.size()) throw Fail{"malformed unicode escape"};
         pos_ += length;
         unicode::AppendUtf8(out, static_cast<char32_t>(value));
         return;
       }
-      default: throw Fail{};
+      default: throw Fail{"unknown escape"};
     }
   }
 
@@ -258,13 +266,13 @@ class Parser {
     std::size_t start = pos_;
     while (pos_ < in_.size() && IsIdentChar(in_[pos_])) ++pos_;
     std::string_view mark = in_.substr(start, pos_ - start);
-    if (mark.empty()) throw Fail{};
+    if (mark.empty()) throw Fail{"a heredoc without its mark"};
     while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r') ++pos_;
-    if (Peek() != '\n') throw Fail{};
+    if (Peek() != '\n') throw Fail{"expected a line break after the heredoc mark"};
     ++pos_;
     std::vector<std::string_view> lines;
     for (;;) {
-      if (pos_ >= in_.size()) throw Fail{};  // no closing mark
+      if (pos_ >= in_.size()) throw Fail{"no closing heredoc mark"};  // no closing mark
       std::size_t end = std::min(in_.find('\n', pos_), in_.size());
       std::string_view line = in_.substr(pos_, end - pos_);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -300,7 +308,7 @@ class Parser {
         pos_ = std::min(in_.find('\n', pos_), in_.size());
       } else if (in_.substr(pos_, 2) == "/*") {
         std::size_t end = in_.find("*/", pos_ + 2);
-        if (end == std::string_view::npos) throw Fail{};
+        if (end == std::string_view::npos) throw Fail{"unclosed comment"};
         pos_ = end + 2;
       } else {
         return;
@@ -316,11 +324,13 @@ class Parser {
 
 }  // namespace
 
-std::optional<Table> ParseHcl(std::string_view content) {
+sys::Result<Table> ParseHcl(std::string_view content) {
+  const std::string_view in = text::SkipBom(content);
+  Parser parser(in);
   try {
-    return Parser(text::SkipBom(content)).Document();
-  } catch (const Fail&) {
-    return std::nullopt;
+    return parser.Document();
+  } catch (const Fail& fail) {
+    return sys::Error{text::Position(in, parser.Where()) + ": " + fail.what};
   }
 }
 

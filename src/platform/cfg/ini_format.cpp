@@ -3,6 +3,9 @@
 // "section.key", keys before the first section under "DEFAULT", so an INI file
 // never sets a top-level key. Lines have no length limit.
 
+#include <string>
+#include <vector>
+
 #include "cfg/formats.hpp"
 #include "cfg/text.hpp"
 
@@ -27,26 +30,29 @@ std::string_view Value(std::string_view raw) {
 
 }  // namespace
 
-std::optional<Table> ParseIni(std::string_view content) {
+sys::Result<Table> ParseIni(std::string_view content) {
   Table table;
   std::string section = "DEFAULT";
-  for (std::string_view line : text::Lines(text::SkipBom(content))) {
-    line = text::TrimBlanks(line);
+  const std::vector<std::string_view> lines = text::Lines(text::SkipBom(content));
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    auto failure = [n](std::string_view what) {
+      return sys::Error{"line " + std::to_string(n + 1) + ": " + std::string(what)};
+    };
+    const std::string_view line = text::TrimBlanks(lines[n]);
     if (IsCommentStart(line)) continue;
     if (line[0] == '[') {
       std::size_t close = line.find(']');
-      if (close == std::string_view::npos || !IsCommentStart(text::TrimBlanks(line.substr(close + 1)))) {
-        return std::nullopt;
-      }
+      if (close == std::string_view::npos) return failure("no closing \"]\"");
+      if (!IsCommentStart(text::TrimBlanks(line.substr(close + 1)))) return failure("text after \"]\"");
       std::string_view name = text::TrimBlanks(line.substr(1, close - 1));
-      if (name.empty()) return std::nullopt;
+      if (name.empty()) return failure("a section without a name");
       section = name;
       continue;
     }
     std::size_t separator = line.find_first_of("=:");
-    if (separator == std::string_view::npos) return std::nullopt;
+    if (separator == std::string_view::npos) return failure("expected key = value");
     std::string_view key = text::TrimBlanks(line.substr(0, separator));
-    if (key.empty()) return std::nullopt;
+    if (key.empty()) return failure("a value without a key");
     Put(table, section + "." + std::string(key), Node::Text(std::string(Value(line.substr(separator + 1)))));
   }
   return table;

@@ -1,6 +1,9 @@
 // JSON configuration through our own reader: an object at the top; of keys
 // repeated in one object the last one counts.
 
+#include <optional>
+#include <string>
+
 #include "cfg/formats.hpp"
 #include "json/json.hpp"
 
@@ -9,13 +12,15 @@ namespace cfg {
 namespace {
 
 // Objects nested deeper than kMaxTableDepth, or a number that cannot be
-// converted, fail the read.
-struct Unreadable {};
+// converted, fail the read, for the reason it holds.
+struct Unreadable {
+  std::string reason;
+};
 
 Node Convert(const json::Value& value, int depth);
 
 Table ConvertObject(const json::Value& object, int depth) {
-  if (depth >= kMaxTableDepth) throw Unreadable{};
+  if (depth >= kMaxTableDepth) throw Unreadable{"objects nested too deep"};
   Table table;
   for (const auto& [key, member] : object.members) Put(table, key, Convert(member, depth + 1));
   return table;
@@ -25,10 +30,12 @@ Node Convert(const json::Value& value, int depth) {
   switch (value.kind) {
     case json::Kind::String: return Node::Text(value.text);
     case json::Kind::Bool: return Node::Text(value.boolean ? "true" : "false");
-    case json::Kind::Number:
+    case json::Kind::Number: {
       if (auto integer = value.Integer()) return Node::Text(IntegerText(*integer));
-      if (const sys::Result<double> number = value.Number()) return Node::Text(FloatText(*number));
-      throw Unreadable{};
+      const sys::Result<double> number = value.Number();
+      if (!number) throw Unreadable{number.error()};
+      return Node::Text(FloatText(*number));
+    }
     case json::Kind::Object: return Node::Nested(ConvertObject(value, depth));
     default:  // null, arrays
       return Node::Other();
@@ -37,13 +44,14 @@ Node Convert(const json::Value& value, int depth) {
 
 }  // namespace
 
-std::optional<Table> ParseJson(std::string_view content) {
+sys::Result<Table> ParseJson(std::string_view content) {
   std::optional<json::Value> value = json::Parse(content);
-  if (!value || value->kind != json::Kind::Object) return std::nullopt;
+  if (!value) return sys::Error{"invalid JSON"};
+  if (value->kind != json::Kind::Object) return sys::Error{"the top level is not an object"};
   try {
     return ConvertObject(*value, 0);
-  } catch (const Unreadable&) {
-    return std::nullopt;
+  } catch (const Unreadable& unreadable) {
+    return sys::Error{unreadable.reason};
   }
 }
 

@@ -4,6 +4,7 @@
 // character standing for itself). Keys may contain dots; they are kept flat.
 
 #include <algorithm>
+#include <string>
 
 #include "cfg/formats.hpp"
 #include "cfg/text.hpp"
@@ -106,12 +107,13 @@ std::pair<std::string_view, std::string_view> SplitEntry(std::string_view line) 
 
 }  // namespace
 
-std::optional<Table> ParseProperties(std::string_view content) {
+sys::Result<Table> ParseProperties(std::string_view content) {
   Table table;
   std::vector<std::string_view> lines = PhysicalLines(content);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     std::string_view first = SkipSpace(lines[n]);
     if (first.empty() || first[0] == '#' || first[0] == '!') continue;
+    const std::size_t line_number = n + 1;
     std::string logical(first);
     while (EndsInContinuation(logical)) {
       logical.pop_back();
@@ -120,7 +122,9 @@ std::optional<Table> ParseProperties(std::string_view content) {
     }
     auto [raw_key, raw_value] = SplitEntry(logical);
     std::string key, value;
-    if (!Unescape(raw_key, key) || !Unescape(raw_value, value)) return std::nullopt;
+    if (!Unescape(raw_key, key) || !Unescape(raw_value, value)) {
+      return sys::Error{"line " + std::to_string(line_number) + ": malformed \\u escape"};
+    }
     Put(table, key, Node::Text(std::move(value)));
   }
   return table;

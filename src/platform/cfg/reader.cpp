@@ -3,12 +3,13 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <optional>
+#include <string>
 
 #include "cfg/formats.hpp"
 #include "cfg/path.hpp"
 #include "sys/ascii.hpp"
 #include "sys/read_file.hpp"
+#include "unicode/quote.hpp"
 
 namespace cfg {
 
@@ -38,47 +39,62 @@ void Reader::AddConfigPath(std::string dir) { dirs_.push_back(std::move(dir)); }
 
 void Reader::SetConfigName(std::string name) { name_ = std::move(name); }
 
-bool Reader::Read() {
+sys::Status Reader::Read() {
   if (file_.empty()) {
-    if (name_.empty()) return false;
-    for (const std::string& dir : dirs_) {
-      // Without the working directory a relative directory names no known
-      // place, and passing it over could let a later directory's file win.
-      sys::Result<std::string> absolute = AbsolutePath(dir);
-      if (!absolute) return false;
-      std::string base = std::move(*absolute);
-      if (base.back() != '/') base += '/';
-      for (const Format& format : kFormats) {
-        std::string candidate = base + name_ + "." + std::string(format.extension);
-        if (IsFileNotDirectory(candidate)) {
-          file_ = std::move(candidate);
-          break;
-        }
-      }
-      if (!file_.empty()) break;
-    }
-    if (file_.empty()) return false;
+    if (name_.empty()) return sys::Error{"no configuration file named"};
+    sys::Result<std::string> found = Search();
+    if (!found) return found.failure();
+    file_ = *std::move(found);
+  }
+  const std::string_view ext = Extension(file_);
+  const Format* format = FormatOf(ext);
+  if (!format) {
+    return sys::Error{"parse " + file_ + ": " +
+                      (ext.empty() ? std::string("no extension") : "unsupported extension " + unicode::Quote(ext))};
   }
   // The one reader refuses a pipe, a device or a file past its size bound,
   // which then counts as a file that cannot be read.
   const sys::Result<std::string> content = sys::ReadWholeFile(file_);
-  if (!content) return false;
-  std::optional<Table> table = ParseByExtension(Extension(file_), *content);
-  if (!table) return false;
-  keys_ = std::move(*table);
-  return true;
+  if (!content) return content.failure();
+  sys::Result<Table> table = format->parse(*content);
+  if (!table) return sys::Error{"parse " + file_ + ": " + table.error()};
+  keys_ = *std::move(table);
+  return {};
+}
+
+sys::Result<std::string> Reader::Search() const {
+  std::string searched;
+  for (const std::string& dir : dirs_) {
+    // Without the working directory a relative directory names no known
+    // place, and passing it over could let a later directory's file win.
+    sys::Result<std::string> absolute = AbsolutePath(dir);
+    if (!absolute) return absolute.failure();
+    std::string base = std::move(*absolute);
+    searched += (searched.empty() ? "" : ", ") + base;
+    if (base.back() != '/') base += '/';
+    for (const Format& format : kFormats) {
+      std::string candidate = base + name_ + "." + std::string(format.extension);
+      if (IsFileNotDirectory(candidate)) return candidate;
+    }
+  }
+  if (searched.empty()) return sys::Error{"no directory to search for " + name_};
+  return sys::Error{"no " + name_ + ".<extension> in " + searched};
 }
 
 void Reader::AutomaticEnv() { automatic_env_ = true; }
 
-std::string Reader::GetString(std::string_view key) const {
+Setting Reader::Get(std::string_view key) const {
   std::string lower = sys::AsciiLower(key);
   if (automatic_env_) {
     const char* value = std::getenv(sys::AsciiUpper(lower).c_str());
-    if (value != nullptr && *value != '\0') return value;
+    if (value != nullptr && *value != '\0') return {value, Origin::kEnvironment};
   }
-  return Lookup(keys_, lower);
+  std::string text = Lookup(keys_, lower);
+  const Origin origin = text.empty() ? Origin::kNone : Origin::kFile;
+  return {std::move(text), origin};
 }
+
+std::string Reader::GetString(std::string_view key) const { return Get(key).text; }
 
 std::string Reader::ConfigFileUsed() const { return file_; }
 

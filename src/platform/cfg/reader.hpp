@@ -8,8 +8,24 @@
 #include <vector>
 
 #include "cfg/table.hpp"
+#include "sys/result.hpp"
 
 namespace cfg {
+
+// Where a looked-up value comes from.
+enum class Origin {
+  kNone,         // neither of the others gives a text: the value is empty
+  kFile,         // the key table of the last successful read
+  kEnvironment,  // the variable KEY, once the environment lookup is on
+};
+
+// A looked-up value as text, and where it comes from.
+struct Setting {
+  std::string text;
+  Origin origin = Origin::kNone;
+
+  bool operator==(const Setting&) const = default;
+};
 
 class Reader {
  public:
@@ -21,19 +37,31 @@ class Reader {
   void AddConfigPath(std::string dir);
   // The file name searched for, without extension.
   void SetConfigName(std::string name);
-  // Finds and parses the file. On failure returns false and leaves the key
-  // table as it was.
-  bool Read();
+  // Finds and parses the file. On failure leaves the key table as it was and
+  // says why: the search's "no <name>.<extension> in <dirs>" (or the error
+  // of a directory that cannot be made absolute), "parse <path>: no
+  // extension" or "unsupported extension", the read's own error ("open
+  // <path>: no such file or directory"), or "parse <path>: " and what the
+  // format's parser found wrong.
+  sys::Status Read();
   // From now on, a lookup of "key" first looks at the environment variable
   // KEY (set and not empty).
   void AutomaticEnv();
-  // The value of `key` (any letter case) as text; empty when there is none.
+  // The value of `key` (any letter case) as text and where it comes from:
+  // the environment variable KEY when the lookup is on and it is set and not
+  // empty, else the key table's text.
+  Setting Get(std::string_view key) const;
+  // Get(key)'s text alone; empty when there is none.
   std::string GetString(std::string_view key) const;
   // The path of the file in use: as set, or as found by the last search;
   // empty before either.
   std::string ConfigFileUsed() const;
 
  private:
+  // The first <dir>/<name>.<extension> that exists and is no directory,
+  // over the search directories and the extensions in their order.
+  sys::Result<std::string> Search() const;
+
   std::string file_;
   std::string name_;
   std::vector<std::string> dirs_;

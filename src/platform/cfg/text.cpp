@@ -33,4 +33,13 @@ std::vector<std::string_view> Lines(std::string_view s) {
   return lines;
 }
 
+std::string Position(std::string_view s, std::size_t pos) {
+  const std::string_view before = s.substr(0, pos);
+  std::size_t line = 1;
+  for (char c : before) line += c == '\n' ? 1 : 0;
+  const std::size_t line_start = before.rfind('\n');  // npos + 1 is 0
+  const std::size_t column = before.size() - (line_start + 1) + 1;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 }  // namespace cfg::text

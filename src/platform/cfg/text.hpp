@@ -1,6 +1,8 @@
 #pragma once
 // Small text helpers shared by the format readers.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +23,9 @@ std::string_view SkipBom(std::string_view s);
 
 // The lines of `s`, split at "\n", each without a trailing "\r".
 std::vector<std::string_view> Lines(std::string_view s);
+
+// Where the byte at `pos` of `s` stands, for a parse error: "line L, column
+// C", both counted from 1, the column in bytes.
+std::string Position(std::string_view s, std::size_t pos);
 
 }  // namespace cfg::text

@@ -26,6 +26,7 @@ TOML_IMPL_NAMESPACE_END;
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "cfg/formats.hpp"
@@ -112,15 +113,19 @@ bool NestingWithinLimit(std::string_view in) {
 
 }  // namespace
 
-std::optional<Table> ParseToml(std::string_view content) {
-  if (!NestingWithinLimit(content)) return std::nullopt;
+sys::Result<Table> ParseToml(std::string_view content) {
+  constexpr char kTooDeep[] = "tables nested too deep";
+  if (!NestingWithinLimit(content)) return sys::Error{kTooDeep};
   try {
     toml::table table = toml::parse(content);
     return ConvertTable(table, 0);
-  } catch (const toml::parse_error&) {
-    return std::nullopt;
+  } catch (const toml::parse_error& error) {
+    const toml::source_position& at = error.source().begin;
+    std::string reason(error.description());
+    if (!at) return sys::Error{std::move(reason)};  // an error of no place
+    return sys::Error{"line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": " + reason};
   } catch (const TooDeep&) {
-    return std::nullopt;
+    return sys::Error{kTooDeep};
   }
 }
 

@@ -90,14 +90,17 @@ Node ResolvePlain(const std::string& s) {
   return Node::Text(s);
 }
 
-struct TooMuch {};  // too deep, or aliases expanding past the node budget
+// Too deep, or aliases expanding past the node budget: the reason says which.
+struct TooMuch {
+  std::string reason;
+};
 
 class Converter {
  public:
   explicit Converter(std::size_t budget) : budget_(budget) {}
 
   Table Map(const YAML::Node& map, int depth) {
-    if (depth >= kMaxTableDepth) throw TooMuch{};
+    if (depth >= kMaxTableDepth) throw TooMuch{"mappings nested too deep"};
     Table table;
     for (const auto& entry : map) {
       Spend();
@@ -124,7 +127,7 @@ class Converter {
   }
 
   void Spend() {
-    if (budget_ == 0) throw TooMuch{};
+    if (budget_ == 0) throw TooMuch{"aliases expand to more entries than the file has bytes"};
     --budget_;
   }
 
@@ -133,18 +136,21 @@ class Converter {
 
 }  // namespace
 
-std::optional<Table> ParseYaml(std::string_view content) {
+sys::Result<Table> ParseYaml(std::string_view content) {
   try {
     YAML::Node root = YAML::Load(std::string(content));
     if (root.IsNull()) return Table{};
-    if (!root.IsMap()) return std::nullopt;
+    if (!root.IsMap()) return sys::Error{"the top level is not a mapping"};
     // Without aliases a file cannot hold more entries than it has bytes; the
     // budget stops aliases that repeat a mapping from blowing it up.
     return Converter(content.size() + 16).Map(root, 0);
-  } catch (const YAML::Exception&) {
-    return std::nullopt;
-  } catch (const TooMuch&) {
-    return std::nullopt;
+  } catch (const YAML::Exception& error) {
+    // The mark counts from 0, and is unset for errors of no place.
+    if (error.mark.is_null()) return sys::Error{error.msg};
+    return sys::Error{"line " + std::to_string(error.mark.line + 1) + ", column " +
+                      std::to_string(error.mark.column + 1) + ": " + error.msg};
+  } catch (const TooMuch& too_much) {
+    return sys::Error{too_much.reason};
   }
 }
 

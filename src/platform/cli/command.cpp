@@ -199,14 +199,14 @@ Outcome Command::Execute(const std::vector<std::string>& args, const Streams& io
   if (!found) {
     io.err("Error: " + found.error() + "\n");
     io.err("Run '" + Path() + " --help' for usage.\n");
-    return Error{ErrorKind::kUnknownCommand, found.error()};
+    return CommandLineError{found.error()};
   }
   Command& command = *found->command;
   std::vector<std::string> positional;
   if (const sys::Status parsed = command.AllFlags().Parse(found->args, positional); !parsed) {
     io.err("Error: " + parsed.error() + "\n");
     io.err(command.UsageText() + "\n");
-    return Error{ErrorKind::kBadFlag, parsed.error()};
+    return CommandLineError{parsed.error()};
   }
   if (command.help_ || !command.Runnable()) {
     io.out(command.HelpText());

@@ -64,9 +64,9 @@ class Command {
 
   // Runs the tree under this root on `args` (the words after the program
   // name): finds the command, parses its flags, then prints help or runs the
-  // start-up step and the action. The action's status, or the error, with its
-  // kind, when the command line was wrong; the parser prints the error and
-  // its follow-up on io.err itself.
+  // start-up step and the action. The action's status, or the error when the
+  // command line was wrong; the parser prints the error and its follow-up on
+  // io.err itself.
   Outcome Execute(const std::vector<std::string>& args, const Streams& io);
 
   // The command that `args` names, walking down from this command, and the

@@ -1,7 +1,7 @@
 #pragma once
-// How a run of a command tree ended: the action's exit status, or a
-// command-line error with its kind, so that the caller decides what a wrong
-// command line means without reading the message.
+// How a run of a command tree ended: the action's exit status, or the error
+// of a wrong command line, which the parser has already printed with its
+// follow-up (the usage block, or where to find it).
 
 #include <cassert>
 #include <optional>
@@ -10,20 +10,18 @@
 
 namespace cli {
 
-enum class ErrorKind {
-  kUnknownCommand,  // the root was given a word that names no subcommand
-  kBadFlag,         // a flag word the command found does not accept
-};
-
-struct Error {
-  ErrorKind kind;
+// A command line the tree refuses: a word that names no subcommand of the
+// root, or a flag word the command found does not accept.
+struct CommandLineError {
   std::string message;  // what the parser printed after "Error: "
 };
 
 class [[nodiscard]] Outcome {
  public:
-  Outcome(int status) : status_(status) {}            // NOLINT: implicit on purpose
-  Outcome(Error error) : error_(std::move(error)) {}  // NOLINT
+  // Implicit on purpose, so that a run returns its status or its error as
+  // it is.
+  Outcome(int status) : status_(status) {}
+  Outcome(CommandLineError error) : error_(std::move(error)) {}
 
   bool ok() const { return !error_; }
   explicit operator bool() const { return ok(); }
@@ -37,14 +35,10 @@ class [[nodiscard]] Outcome {
     static const std::string kNone;
     return error_ ? error_->message : kNone;
   }
-  const Error& failure() const {
-    assert(!ok());
-    return *error_;
-  }
 
  private:
   int status_ = 0;
-  std::optional<Error> error_;
+  std::optional<CommandLineError> error_;
 };
 
 }  // namespace cli

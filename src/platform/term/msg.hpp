@@ -34,9 +34,9 @@ struct WindowSizeMsg {
 class Msg {
  public:
   Msg() = default;
+  // Implicit on purpose: any message type stands where a Msg is expected.
   template <typename T>
-  requires(!std::is_same_v<std::decay_t<T>, Msg>) Msg(T value)
-      : value_(std::move(value)) {}  // NOLINT: implicit by design
+  requires(!std::is_same_v<std::decay_t<T>, Msg>) Msg(T value) : value_(std::move(value)) {}
 
   // The message as a T, or null when it is of another type.
   template <typename T>

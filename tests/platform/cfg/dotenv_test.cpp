@@ -30,12 +30,16 @@ TEST(DotenvTest, Grammar) {
                  {"empty value", "K=\n", true, {{"k", ""}}},
                  {"CRLF line ends", "A=1\r\nB='2'\r\n", true, {{"a", "1"}, {"b", "2"}}},
                  {"the last of a repeated key wins", "K=1\nk=2\n", true, {{"k", "2"}}},
-                 {"a line without = fails", "K=1\njust words\n", false, {}},
-                 {"a bare name fails", "NAME\n", false, {}},
-                 {"a colon separator fails", "K: v\n", false, {}},
-                 {"an unterminated quote fails", "K=\"open\n", false, {}},
-                 {"text after a closing quote fails", "K='a' b\n", false, {}},
-                 {"a missing name fails", "=v\n", false, {}},
+                 {"a line without = fails", "K=1\njust words\n", false, {}, "line 2, column 6: expected NAME=value"},
+                 {"a bare name fails", "NAME\n", false, {}, "line 1, column 5: expected NAME=value"},
+                 {"a colon separator fails", "K: v\n", false, {}, "line 1, column 2: expected NAME=value"},
+                 {"an unterminated quote fails", "K=\"open\n", false, {}, "line 1, column 3: no closing quote"},
+                 {"text after a closing quote fails",
+                  "K='a' b\n",
+                  false,
+                  {},
+                  "line 1, column 7: text after the closing quote"},
+                 {"a missing name fails", "=v\n", false, {}, "line 1, column 1: expected NAME=value"},
              });
 }
 

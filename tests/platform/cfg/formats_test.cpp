@@ -36,10 +36,10 @@ TEST(JsonFormatTest, Values) {
                   true,
                   {{"hosts_dir", "b"}}},
                  {"empty object", "{}", true, {}},
-                 {"an array at the top fails", "[1]", false, {}},
-                 {"a scalar at the top fails", "\"x\"", false, {}},
-                 {"empty input fails", "", false, {}},
-                 {"broken JSON fails", R"({"a":)", false, {}},
+                 {"an array at the top fails", "[1]", false, {}, "the top level is not an object"},
+                 {"a scalar at the top fails", "\"x\"", false, {}, "the top level is not an object"},
+                 {"empty input fails", "", false, {}, "invalid JSON"},
+                 {"broken JSON fails", R"({"a":)", false, {}, "invalid JSON"},
              });
 }
 
@@ -88,9 +88,9 @@ TEST(TomlFormatTest, Values) {
                   true,
                   {{Dotted("x", 300), "1"}, {Dotted("y", 300) + ".z", "2"}}},
                  {"empty document", "", true, {}},
-                 {"a duplicate key fails", "a = 1\na = 2\n", false, {}},
-                 {"bare words fail", "just words\n", false, {}},
-                 {"invalid UTF-8 fails", "a = \"\xff\"\n", false, {}},
+                 {"a duplicate key fails", "a = 1\na = 2\n", false, {}, "line 2, column 5: "},
+                 {"bare words fail", "just words\n", false, {}, "line 1, column 6: "},
+                 {"invalid UTF-8 fails", "a = \"\xff\"\n", false, {}, "line 1, column 5: "},
              });
 }
 
@@ -127,9 +127,9 @@ TEST(YamlFormatTest, CoreSchemaScalars) {
                  {"a repeated key takes its last value", "a: 1\na: 2\n", true, {{"a", "2"}}},
                  {"empty file", "", true, {}},
                  {"comments only", "# nothing\n", true, {}},
-                 {"a list at the top fails", "- a\n- b\n", false, {}},
-                 {"a scalar at the top fails", "just text\n", false, {}},
-                 {"broken flow fails", "a: [1, 2\n", false, {}},
+                 {"a list at the top fails", "- a\n- b\n", false, {}, "the top level is not a mapping"},
+                 {"a scalar at the top fails", "just text\n", false, {}, "the top level is not a mapping"},
+                 {"broken flow fails", "a: [1, 2\n", false, {}, "line 2, column 1: "},
              });
 }
 
@@ -139,18 +139,19 @@ TEST(FormatsTest, BadInputNeverCrashes) {
   for (int i = 0; i < 600; ++i) deep_objects += "{\"a\":";
   deep_objects += "1" + std::string(600, '}');
   EXPECT_FALSE(cfg::ParseJson(deep_json));
-  EXPECT_FALSE(cfg::ParseJson(deep_objects));  // deeper than the key table takes
+  // Deeper than the key table takes.
+  EXPECT_EQ(cfg::ParseJson(deep_objects).error(), "objects nested too deep");
   EXPECT_FALSE(cfg::ParseYaml(std::string(100000, '[')));
-  EXPECT_FALSE(cfg::ParseToml("a = " + std::string(100000, '[')));
+  EXPECT_EQ(cfg::ParseToml("a = " + std::string(100000, '[')).error(), "tables nested too deep");
   // toml++ recurses as deep as dotted keys and headers go: a million parts
   // overflow the stack of an optimised build without the bound.
   std::string dotted = "a";
   for (int i = 0; i < 1000000; ++i) dotted += ".a";
-  EXPECT_FALSE(cfg::ParseToml(dotted + " = 1\n"));
-  EXPECT_FALSE(cfg::ParseToml("[" + dotted + "]\n"));
+  EXPECT_EQ(cfg::ParseToml(dotted + " = 1\n").error(), "tables nested too deep");
+  EXPECT_EQ(cfg::ParseToml("[" + dotted + "]\n").error(), "tables nested too deep");
   std::string inline_dotted;
   for (int i = 0; i < 250; ++i) inline_dotted += "a.a.a.a = {";
-  EXPECT_FALSE(cfg::ParseToml("t = {" + inline_dotted));
+  EXPECT_EQ(cfg::ParseToml("t = {" + inline_dotted).error(), "tables nested too deep");
   EXPECT_TRUE(cfg::ParseToml("s = '" + dotted + "'\n# " + dotted + "\nf = [1.5, 2.5]\n[x.y]\nz.w = 1\n"));
   // A non-ASCII letter where a blank could stand once led toml++ into
   // unreachable code.
@@ -163,7 +164,7 @@ TEST(FormatsTest, BadInputNeverCrashes) {
     laughs += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " {x: *a" + std::to_string(i - 1) + ", y: *a" +
               std::to_string(i - 1) + "}\n";
   }
-  EXPECT_FALSE(cfg::ParseYaml(laughs));
+  EXPECT_EQ(cfg::ParseYaml(laughs).error(), "aliases expand to more entries than the file has bytes");
 
   // Binary bytes are a valid file in no format but properties, where a line
   // without a separator is a key with an empty value.
@@ -171,17 +172,17 @@ TEST(FormatsTest, BadInputNeverCrashes) {
   for (const cfg::Format& format : cfg::kFormats) {
     const std::string_view ext = format.extension;
     SCOPED_TRACE(std::string(ext));
-    const std::optional<cfg::Table> table = cfg::ParseByExtension(ext, binary);
+    const sys::Result<cfg::Table> table = cfg::ParseByExtension(ext, binary);
     const bool properties = ext == "properties" || ext == "props" || ext == "prop";
-    ASSERT_EQ(table.has_value(), properties);
+    ASSERT_EQ(table.ok(), properties);
     if (properties) {
       ASSERT_EQ(table->size(), 1u);
       EXPECT_EQ(table->begin()->first, binary);
       EXPECT_EQ(table->begin()->second.text, "");
     }
   }
-  EXPECT_FALSE(cfg::ParseByExtension("YAML", "a: 1\n"));
-  EXPECT_FALSE(cfg::ParseByExtension("", "a: 1\n"));
+  EXPECT_EQ(cfg::ParseByExtension("YAML", "a: 1\n").error(), "unsupported extension \"YAML\"");
+  EXPECT_EQ(cfg::ParseByExtension("", "a: 1\n").error(), "unsupported extension \"\"");
 }
 
 }  // namespace

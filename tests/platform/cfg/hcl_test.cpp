@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "cfg/formats.hpp"
@@ -6,6 +7,7 @@
 namespace {
 
 using cfg_test::CheckCases;
+using testing::EndsWith;
 
 TEST(HclTest, Grammar) {
   CheckCases(
@@ -56,33 +58,41 @@ TEST(HclTest, Grammar) {
            true,
            {{"h", "a\n  b\n"}}},
           {"the last of a repeated key wins", "k = 1\nK = 2\n", true, {{"k", "2"}}},
-          {"a bare word value fails", "k = v\n", false, {}},
-          {"a missing value fails", "k =\n", false, {}},
-          {"an unclosed block fails", "b {\n k = 1\n", false, {}},
-          {"a stray closing brace fails", "k = 1\n}\n", false, {}},
-          {"an unterminated string fails", "k = \"abc\n", false, {}},
-          {"an unterminated comment fails", "k = 1 /* open", false, {}},
-          {"an unterminated heredoc fails", "h = <<EOF\ntext\n", false, {}},
-          {"an unclosed list fails", "l = [1, 2\n", false, {}},
-          {"a bad escape fails", "k = \"\\q\"\n", false, {}},
-          {"a number glued to a word fails", "k = 12ab\n", false, {}},
+          {"a bare word value fails", "k = v\n", false, {}, "line 1, column 6: expected a value"},
+          {"a missing value fails", "k =\n", false, {}, "line 2, column 1: expected a value"},
+          {"an unclosed block fails", "b {\n k = 1\n", false, {}, "line 3, column 1: no closing \"}\""},
+          {"a stray closing brace fails", "k = 1\n}\n", false, {}, "line 2, column 1: expected a name"},
+          {"an unterminated string fails", "k = \"abc\n", false, {}, "line 1, column 9: a line break in a string"},
+          {"an unterminated comment fails", "k = 1 /* open", false, {}, "line 1, column 7: unclosed comment"},
+          {"an unterminated heredoc fails",
+           "h = <<EOF\ntext\n",
+           false,
+           {},
+           "line 3, column 1: no closing heredoc mark"},
+          {"an unclosed list fails", "l = [1, 2\n", false, {}, "line 2, column 1: expected \",\" or \"]\""},
+          {"a bad escape fails", "k = \"\\q\"\n", false, {}, "line 1, column 8: unknown escape"},
+          {"a number glued to a word fails", "k = 12ab\n", false, {}, "line 1, column 7: malformed number"},
           {"hex literals up to 64 bits",
            "h = 0xFFFFFFFFFFFFFFFF\nn = -0x1f\nz = -0x0\na = 0xA\nb = 0XaB\n",
            true,
            {{"h", "18446744073709551615"}, {"n", "-31"}, {"z", "0"}, {"a", "10"}, {"b", "171"}}},
-          {"a hex literal wider than 64 bits fails", "h = 0x10000000000000000\n", false, {}},
+          {"a hex literal wider than 64 bits fails",
+           "h = 0x10000000000000000\n",
+           false,
+           {},
+           "line 1, column 24: malformed number"},
       });
 }
 
 TEST(HclTest, DeepNestingFailsWithoutRecursingFar) {
   std::string lists = "k = " + std::string(100000, '[');
-  EXPECT_FALSE(cfg::ParseHcl(lists));
+  EXPECT_THAT(cfg::ParseHcl(lists).error(), EndsWith(": nested too deep"));
   std::string blocks;
   for (int i = 0; i < 100000; ++i) blocks += "a {";
-  EXPECT_FALSE(cfg::ParseHcl(blocks));
+  EXPECT_THAT(cfg::ParseHcl(blocks).error(), EndsWith(": nested too deep"));
   std::string labels = "a";
   for (int i = 0; i < 100000; ++i) labels += " b";
-  EXPECT_FALSE(cfg::ParseHcl(labels + " {}"));
+  EXPECT_THAT(cfg::ParseHcl(labels + " {}").error(), EndsWith(": nested too deep"));
 }
 
 }  // namespace

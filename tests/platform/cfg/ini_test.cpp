@@ -31,11 +31,11 @@ TEST(IniTest, Grammar) {
           {"the last of a repeated key wins", "[s]\nk=1\nK=2\n", true, {{"s.k", "2"}}},
           {"empty value", "k =\n", true, {{"default.k", ""}}},
           {"a long line", "k=" + std::string(100000, 'x') + "\n", true, {{"default.k", std::string(100000, 'x')}}},
-          {"a line without separator fails", "[s]\njust words\n", false, {}},
-          {"an unclosed section fails", "[s\nk=v\n", false, {}},
-          {"an empty section name fails", "[]\nk=v\n", false, {}},
-          {"text after a section fails", "[s] x\n", false, {}},
-          {"an empty key fails", "=v\n", false, {}},
+          {"a line without separator fails", "[s]\njust words\n", false, {}, "line 2: expected key = value"},
+          {"an unclosed section fails", "[s\nk=v\n", false, {}, "line 1: no closing \"]\""},
+          {"an empty section name fails", "[]\nk=v\n", false, {}, "line 1: a section without a name"},
+          {"text after a section fails", "[s] x\n", false, {}, "line 1: text after \"]\""},
+          {"an empty key fails", "=v\n", false, {}, "line 1: a value without a key"},
       });
 }
 

@@ -43,8 +43,8 @@ TEST(PropertiesTest, Grammar) {
           {"CR and CRLF line ends", "a=1\rb=2\r\nc=3", true, {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
           {"the last of a repeated key wins", "k=1\nK=2\n", true, {{"k", "2"}}},
           {"a trailing continuation at the end of input", "k=v\\", true, {{"k", "v"}}},
-          {"a short \\u escape fails", "k=\\u12\n", false, {}},
-          {"a non-hex \\u escape fails", "k=\\uZZZZ\n", false, {}},
+          {"a short \\u escape fails", "k=\\u12\n", false, {}, "line 1: malformed \\u escape"},
+          {"a non-hex \\u escape fails", "k=\\uZZZZ\n", false, {}, "line 1: malformed \\u escape"},
       });
 }
 

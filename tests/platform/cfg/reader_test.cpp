@@ -1,5 +1,6 @@
 #include "cfg/reader.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 namespace {
 
 using cfg_test::ScopedWorkingDir;
+using testing::StartsWith;
 using testing_support::MakeDirs;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
@@ -61,23 +63,35 @@ TEST(ReaderTest, SearchGoesThroughTheExtensionsInOrder) {
     EXPECT_EQ(reader.GetString(ext == "ini" ? "default.k" : "k"), ext);
     ASSERT_EQ(::unlink((dir / (".vrek." + ext)).c_str()), 0);  // the next one wins now
   }
-  EXPECT_FALSE(Searching(dir.path()).Read());
+  EXPECT_EQ(Searching(dir.path()).Read().error(), "no .vrek.<extension> in " + dir.path());
 }
 
 TEST(ReaderTest, NothingFoundOrUnreadable) {
   TempDir dir;
-  cfg::Reader none = Searching(dir.path());
-  EXPECT_FALSE(none.Read());
+  cfg::Reader none = Searching(dir.path() + "/");
+  EXPECT_EQ(none.Read().error(), "no .vrek.<extension> in " + dir.path());
   EXPECT_EQ(none.ConfigFileUsed(), "");
+  EXPECT_EQ(cfg::Reader().Read().error(), "no configuration file named");
+  cfg::Reader nowhere;
+  nowhere.SetConfigName(".vrek");
+  EXPECT_EQ(nowhere.Read().error(), "no directory to search for .vrek");
 
   WriteFile(dir / "settings.YAML", "k: v\n");
   WriteFile(dir / "settings", "k: v\n");
   MakeDirs(dir / "folder.yaml");
-  for (const std::string name : {"settings.YAML", "settings", "missing.yaml", "folder.yaml"}) {
+  // The format is told before the file is opened.
+  const std::pair<std::string, std::string> cases[] = {
+      {"settings.YAML", "parse " + dir / "settings.YAML" + ": unsupported extension \"YAML\""},
+      {"settings", "parse " + dir / "settings" + ": no extension"},
+      {"missing.YAML", "parse " + dir / "missing.YAML" + ": unsupported extension \"YAML\""},
+      {"missing.yaml", "open " + dir / "missing.yaml" + ": no such file or directory"},
+      {"folder.yaml", "read " + dir / "folder.yaml" + ": is a directory"},
+  };
+  for (const auto& [name, reason] : cases) {
     SCOPED_TRACE(name);
     cfg::Reader reader;
     reader.SetConfigFile(dir / name);
-    EXPECT_FALSE(reader.Read());
+    EXPECT_EQ(reader.Read().error(), reason);
     EXPECT_EQ(reader.ConfigFileUsed(), dir / name);
   }
 }
@@ -94,7 +108,7 @@ TEST(ReaderTest, RelativeDirectoryWithoutAWorkingDirectoryFailsTheRead) {
   WriteFile(next / ".vrek.json", R"({"k": "next"})");
   cfg::Reader reader = Searching(dir.path().substr(1));
   reader.AddConfigPath(next.path());
-  EXPECT_FALSE(reader.Read());
+  EXPECT_EQ(reader.Read().error(), "getcwd: no such file or directory");
   EXPECT_EQ(reader.ConfigFileUsed(), "");
   EXPECT_EQ(reader.GetString("k"), "");
 }
@@ -108,7 +122,7 @@ TEST(ReaderTest, FormatComesFromTheLastElementsExtension) {
   EXPECT_TRUE(dot_yaml.Read());
   cfg::Reader dir_extension;
   dir_extension.SetConfigFile(dir / "a.json/plain");
-  EXPECT_FALSE(dir_extension.Read());
+  EXPECT_EQ(dir_extension.Read().error(), "parse " + dir / "a.json/plain" + ": no extension");
 }
 
 TEST(ReaderTest, FailedReadKeepsTheTableAndGoodReadReplacesIt) {
@@ -122,7 +136,7 @@ TEST(ReaderTest, FailedReadKeepsTheTableAndGoodReadReplacesIt) {
   EXPECT_EQ(reader.GetString("HOSTS_dir"), "one");
 
   WriteFile(path, "hosts_dir: [unclosed\n");
-  EXPECT_FALSE(reader.Read());
+  EXPECT_THAT(reader.Read().error(), StartsWith("parse " + path + ": line 2, column 1: "));
   EXPECT_EQ(reader.GetString("hosts_dir"), "one");
 
   WriteFile(path, "hosts_dir: two\n");
@@ -138,16 +152,17 @@ TEST(ReaderTest, EnvironmentOverridesOnlyOnceSwitchedOn) {
   reader.SetConfigFile(dir / "c.json");
   ASSERT_TRUE(reader.Read());
   ScopedEnv env("HOSTS_DIR", "env");
-  EXPECT_EQ(reader.GetString("hosts_dir"), "file");
+  EXPECT_EQ(reader.Get("hosts_dir"), (cfg::Setting{"file", cfg::Origin::kFile}));
   reader.AutomaticEnv();
+  EXPECT_EQ(reader.Get("Hosts_Dir"), (cfg::Setting{"env", cfg::Origin::kEnvironment}));
   EXPECT_EQ(reader.GetString("Hosts_Dir"), "env");
   {
     ScopedEnv empty("HOSTS_DIR", "");
-    EXPECT_EQ(reader.GetString("hosts_dir"), "file");
+    EXPECT_EQ(reader.Get("hosts_dir"), (cfg::Setting{"file", cfg::Origin::kFile}));
   }
   ScopedEnv unrelated("SCREEN_DIR", "s");
-  EXPECT_EQ(reader.GetString("screen_dir"), "s");
-  EXPECT_EQ(reader.GetString("missing"), "");
+  EXPECT_EQ(reader.Get("screen_dir"), (cfg::Setting{"s", cfg::Origin::kEnvironment}));
+  EXPECT_EQ(reader.Get("missing"), cfg::Setting{});
 }
 
 }  // namespace

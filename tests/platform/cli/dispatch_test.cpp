@@ -158,25 +158,26 @@ TEST(Dispatch, FindsCommandAndParsesFlags) {
   }
 }
 
-TEST(Dispatch, ErrorsCarryTheirKind) {
-  // The caller decides what a wrong command line means from its kind.
-  struct KindCase {
+TEST(Dispatch, EachErrorIsFollowedByWhatItsCauseCallsFor) {
+  // A word that names no command is followed by the pointer to --help; a
+  // flag error by the usage block of the command found. The outcome carries
+  // the message the parser printed.
+  struct FollowUpCase {
     std::vector<std::string> args;
-    cli::ErrorKind kind;
+    std::string usage_of;  // the command whose usage follows; "" for the pointer
   };
-  const KindCase cases[] = {
-      {{"lo"}, cli::ErrorKind::kUnknownCommand},    {{"-t", "list"}, cli::ErrorKind::kUnknownCommand},
-      {{"add", "-t"}, cli::ErrorKind::kBadFlag},    {{"--nope", "add"}, cli::ErrorKind::kBadFlag},
-      {{"--config"}, cli::ErrorKind::kBadFlag},     {{"---x"}, cli::ErrorKind::kBadFlag},
-      {{"--toggle=yes"}, cli::ErrorKind::kBadFlag},
+  const FollowUpCase cases[] = {
+      {{"lo"}, ""},           {{"-t", "list"}, ""}, {{"add", "-t"}, "add"},     {{"--nope", "add"}, "vrek"},
+      {{"--config"}, "vrek"}, {{"---x"}, "vrek"},   {{"--toggle=yes"}, "vrek"},
   };
-  for (const KindCase& c : cases) {
+  for (const FollowUpCase& c : cases) {
     SCOPED_TRACE(Join(c.args));
     Tree tree;
     const cli::Outcome outcome = tree.Run(c.args);
     ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.failure().kind, c.kind);
-    EXPECT_EQ(outcome.failure().message, outcome.error());
+    const std::string follow_up = c.usage_of.empty() ? "Run 'vrek --help' for usage.\n"
+                                                     : (c.usage_of == "add" ? tree.add : tree.root).UsageText() + "\n";
+    EXPECT_EQ(tree.err, "Error: " + outcome.error() + "\n" + follow_up);
   }
 }
 

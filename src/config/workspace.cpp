@@ -1,0 +1,43 @@
+#include "config/workspace.hpp"
+
+#include "workspace/layout.hpp"
+
+namespace config {
+
+namespace {
+
+// A configured value as a path relative to the home directory: without its
+// leading "~/", which stands for the home directory itself.
+std::string_view relativeToHome(std::string_view value) { return value.starts_with("~/") ? value.substr(2) : value; }
+
+Place placeOf(std::string_view home, std::string_view value, Source source) {
+  return {workspace::UnderHome(home, relativeToHome(value)), value.empty() ? Source::kUnnamed : source};
+}
+
+Source sourceOf(cfg::Origin origin) {
+  switch (origin) {
+    case cfg::Origin::kFile: return Source::kConfigFile;
+    case cfg::Origin::kEnvironment: return Source::kEnvironment;
+    case cfg::Origin::kNone: break;
+  }
+  return Source::kUnnamed;
+}
+
+}  // namespace
+
+Place Workspace::Configured(std::string_view value) const { return placeOf(home, value, Source::kConfigFile); }
+
+Workspace ResolveWorkspace(std::string home, const cfg::Reader& reader) {
+  Workspace out;
+  out.root = workspace::UnderHome(home, workspace::kRoot);
+  out.hosts = workspace::UnderHome(home, workspace::kHostsDir);
+  out.screen = workspace::UnderHome(home, workspace::kScreenDir);
+  out.logs = workspace::UnderHome(home, workspace::kLogsDir);
+  out.activity_log = workspace::UnderHome(home, workspace::kActivityLog);
+  const cfg::Setting hosts_dir = reader.Get("hosts_dir");
+  out.chosen_hosts = placeOf(home, hosts_dir.text, sourceOf(hosts_dir.origin));
+  out.home = std::move(home);
+  return out;
+}
+
+}  // namespace config
