@@ -5,6 +5,7 @@
 #include "cfg/reader.hpp"
 #include "cmd/root.hpp"
 #include "config/config.hpp"
+#include "config/layout.hpp"
 #include "config/workspace.hpp"
 #include "logger/logger.hpp"
 #include "sys/home.hpp"
@@ -12,7 +13,6 @@
 #include "sys/user_home.hpp"
 #include "sys/write.hpp"
 #include "unicode/printable.hpp"
-#include "workspace/layout.hpp"
 
 namespace cmd {
 
@@ -28,7 +28,7 @@ void InitConfig() {
       sys::Exit(1);
     }
     reader.AddConfigPath(*lookup);
-    reader.SetConfigName(std::string(workspace::kConfigName));
+    reader.SetConfigName(std::string(config::kConfigName));
     reader.ClearConfigFile();
   }
 

@@ -1,6 +1,6 @@
 #include "config/workspace.hpp"
 
-#include "workspace/layout.hpp"
+#include "config/layout.hpp"
 
 namespace config {
 
@@ -11,7 +11,7 @@ namespace {
 std::string_view relativeToHome(std::string_view value) { return value.starts_with("~/") ? value.substr(2) : value; }
 
 Place placeOf(std::string_view home, std::string_view value, Source source) {
-  return {workspace::UnderHome(home, relativeToHome(value)), value.empty() ? Source::kUnnamed : source};
+  return {config::UnderHome(home, relativeToHome(value)), value.empty() ? Source::kUnnamed : source};
 }
 
 Source sourceOf(cfg::Origin origin) {
@@ -29,11 +29,11 @@ Place Workspace::Configured(std::string_view value) const { return placeOf(home,
 
 Workspace ResolveWorkspace(std::string home, const cfg::Reader& reader) {
   Workspace out;
-  out.root = workspace::UnderHome(home, workspace::kRoot);
-  out.hosts = workspace::UnderHome(home, workspace::kHostsDir);
-  out.screen = workspace::UnderHome(home, workspace::kScreenDir);
-  out.logs = workspace::UnderHome(home, workspace::kLogsDir);
-  out.activity_log = workspace::UnderHome(home, workspace::kActivityLog);
+  out.root = config::UnderHome(home, config::kRoot);
+  out.hosts = config::UnderHome(home, config::kHostsDir);
+  out.screen = config::UnderHome(home, config::kScreenDir);
+  out.logs = config::UnderHome(home, config::kLogsDir);
+  out.activity_log = config::UnderHome(home, config::kActivityLog);
   const cfg::Setting hosts_dir = reader.Get("hosts_dir");
   out.chosen_hosts = placeOf(home, hosts_dir.text, sourceOf(hosts_dir.origin));
   out.home = std::move(home);

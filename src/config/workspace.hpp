@@ -47,7 +47,7 @@ struct Place {
 // The workspace of one home directory.
 struct Workspace {
   std::string home;
-  // vrek's fixed layout (workspace/layout.hpp).
+  // vrek's fixed layout (config/layout.hpp).
   std::string root;          // <home>/.vrek
   std::string hosts;         // <home>/.vrek/hosts; its last element names hosts_dir
   std::string screen;        // <home>/.vrek/screen; names screen_dir, used by nothing else

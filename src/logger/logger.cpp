@@ -2,18 +2,17 @@
 
 #include <string>
 
+#include "config/layout.hpp"
 #include "sys/fs.hpp"
 #include "sys/home.hpp"
 #include "sys/linelog.hpp"
 #include "sys/process_end.hpp"
 #include "unicode/printable.hpp"
-#include "workspace/layout.hpp"
 
 namespace logger {
 
 bool Logger(std::string_view s) {
-  const sys::Result<int> log =
-      sys::OpenForAppend(workspace::UnderHome(sys::HomeOrFatal(), workspace::kActivityLog), 0666);
+  const sys::Result<int> log = sys::OpenForAppend(config::UnderHome(sys::HomeOrFatal(), config::kActivityLog), 0666);
   if (!log) Fatal(log.error());
   sys::SetLogSink(*log);
   sys::LogLine(unicode::EscapeControls(s));
