@@ -220,6 +220,20 @@ TEST(TerminalRun, BackgroundWorkStillRunningDoesNotHoldUpTheEnd) {
   }
 }
 
+// With no timer and no key to come, only the wake-up pipe tells the run
+// that a background task has finished: its message is handled and drawn all
+// the same.
+TEST(TerminalRun, AFinishedTaskWakesARunThatWaitsForNothingElse) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  pty.Send("k");
+  ASSERT_TRUE(pty.WaitFor("keys: [k]"));
+  EXPECT_TRUE(pty.WaitFor("tasks=1", std::chrono::seconds(20)));
+  pty.Send("q");
+  ASSERT_TRUE(pty.WaitFor("after="));
+  EXPECT_THAT(pty.Output(), HasSubstr("run ended: [k][q]"));
+}
+
 TEST(TerminalRun, EndingSignalsRestoreTheTerminal) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     PtySession pty(Wrapped(), kEnv);
