@@ -4,7 +4,11 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 
 namespace testing_support {
@@ -48,6 +52,18 @@ bool FailSystemCall(long number, int argument, std::uint64_t value, int error) {
   // installed once the process gives up gaining privileges.
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
   return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+bool CanFailSystemCalls() {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    // A call that no program makes: closing the largest descriptor there is.
+    ::_exit(FailSystemCall(__NR_close, 0, 0x7fffffff, EIO) ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace testing_support

@@ -15,4 +15,8 @@ namespace testing_support {
 // exec (a ChildSetup). False when the filter could not be installed.
 bool FailSystemCall(long number, int argument, std::uint64_t value, int error);
 
+// Whether FailSystemCall works here (the kernel has seccomp filters and lets
+// this process install one); found in a child, which it leaves as it was.
+bool CanFailSystemCalls();
+
 }  // namespace testing_support
