@@ -12,6 +12,7 @@
 #include "support/temp_dir.hpp"
 #include "support/temp_home_test.hpp"
 #include "term/renderer.hpp"
+#include "unicode/line_width.hpp"
 
 namespace {
 
@@ -286,6 +287,39 @@ TEST_F(EntryForm, LinesWiderThanTheTerminalShowTheTextAroundTheCursor) {
   auto [moved, cmd] = model(m).Update(term::KeyMsg{testing_support::Rune("q")});
   EXPECT_EQ(moved.View(), copy.Update(term::KeyMsg{testing_support::Rune("q")}).first.View());
   EXPECT_EQ(m.View(), copy.View());
+}
+
+// An input left with its cursor anywhere shows its whole text once the focus
+// moves on, in a terminal of any width its text fits, and no more columns
+// than the terminal has.
+TEST_F(EntryForm, AnInputLeftShowsItsWholeTextWhereverItsCursorStood) {
+  struct Case {
+    const char* what;
+    int width;  // 0: no size message yet
+    std::string text;
+    std::vector<Key> keys;  // after the typing
+  } cases[] = {
+      {"the cursor taken home", 0, "abc", {Named(KeyType::Home)}},
+      {"the cursor taken home, 80 columns", 80, "abc", {Named(KeyType::Home)}},
+      {"the cursor left inside", 80, "abc", {Named(KeyType::Left), Named(KeyType::Left)}},
+      {"the cursor at the end", 80, "abc", {}},
+      {"a text that just fits, the cursor at the end", 12, "nnnnnnnnnn", {}},
+      {"a text that just fits, the cursor home", 12, "nnnnnnnnnn", {Named(KeyType::Home)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model m = At(0);
+    if (c.width > 0) m = m.Update(term::WindowSizeMsg{c.width, 24}).first;
+    m = Type(m, c.text);
+    for (const Key& key : c.keys) m = Press(m, key).first;
+    m = Press(m, Named(KeyType::Tab)).first;
+    const std::vector<std::string> lines = testing_support::Lines(m.View());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, lines[1].find_last_not_of(' ') + 1), "> " + c.text);
+    if (c.width > 0) {
+      EXPECT_LE(unicode::LineWidth(lines[1]), c.width);
+    }
+  }
 }
 
 TEST_F(EntryForm, SubmitOnAFreeNameWritesAndQuits) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -201,6 +202,76 @@ TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile)
   EXPECT_EQ(ReadFile(Host("old")), "old profile");
   EXPECT_EQ(EntryNames(home_.HostsDir()), std::set<std::string>{"old"});
   EXPECT_THAT(home_.Log(), ::testing::EndsWith(" error writing to file: write " + Host("prod") + ": file too large\n"));
+}
+
+// Where the file system has no unnamed files the document is written under a
+// hidden name first. A failure at any step ends the process at once, with no
+// destructor run: the hidden name is gone all the same, and the old profile
+// is as it was.
+TEST_F(ToFileDeathTest, AFailedSaveUnderAHiddenNameLeavesNoTemporaryFile) {
+  WriteFile(Host("old"), "old profile");
+  struct Case {
+    const char* what;
+    std::map<sys::CommitStep, int> refused;
+    bool taken;       // another writer's file appears before the commit
+    bool too_large;   // the document passes the file-size limit
+    std::string log;  // the fatal line's end
+  } cases[] = {
+      {"the link fails",
+       {{sys::CommitStep::kLinkNamed, EIO}},
+       false,
+       false,
+       "error writing to file: link " + Host("prod") + ": input/output error"},
+      {"no links, the no-replace rename fails",
+       {{sys::CommitStep::kLinkNamed, EPERM}, {sys::CommitStep::kRenameNoReplace, EXDEV}},
+       false,
+       false,
+       "error writing to file: rename " + Host("prod") + ": invalid cross-device link"},
+      {"no links, no no-replace rename, the last rename fails",
+       {{sys::CommitStep::kLinkNamed, EPERM},
+        {sys::CommitStep::kRenameNoReplace, EINVAL},
+        {sys::CommitStep::kRename, EIO}},
+       false,
+       false,
+       "error writing to file: rename " + Host("prod") + ": input/output error"},
+      {"the name taken meanwhile", {}, true, false, "unable to create file: " + Host("prod")},
+      {"the name taken meanwhile, no links",
+       {{sys::CommitStep::kLinkNamed, EPERM}},
+       true,
+       false,
+       "unable to create file: " + Host("prod")},
+      {"the write fails", {}, false, true, "error writing to file: write " + Host("prod") + ": file too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const data::HostDetails document =
+        c.too_large ? data::HostDetails{std::string(100000, 's'), "db1", "sales", "ann"} : kProfile;
+    EXPECT_EXIT(
+        {
+          ASSERT_TRUE(sys::PrepareProcess());
+          if (c.too_large) {
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+          }
+          sys::SetAtomicFileSeamsForTest({true,
+                                          [&] {
+                                            if (c.taken) WriteFile(Host("prod"), "the other profile");
+                                          },
+                                          [&](sys::CommitStep step) {
+                                            const auto refused = c.refused.find(step);
+                                            return refused == c.refused.end() ? 0 : refused->second;
+                                          },
+                                          nullptr});
+          cmd::toFile(Host("prod"), document);
+        },
+        ::testing::ExitedWithCode(1), "^$");
+    EXPECT_THAT(home_.Log(), ::testing::EndsWith(" " + c.log + "\n"));
+    const std::set<std::string> left = c.taken ? std::set<std::string>{"old", "prod"} : std::set<std::string>{"old"};
+    EXPECT_EQ(EntryNames(home_.HostsDir()), left);
+    EXPECT_EQ(ReadFile(Host("old")), "old profile");
+    fs::remove(Host("prod"));
+  }
 }
 
 // A new profile's name, found free, taken by another writer before the

@@ -130,17 +130,20 @@ void Renderer::Repaint(std::string& out, const std::vector<std::string>& lines, 
   // everything below. An erase to the screen's end at its top-left corner
   // would be taken for a clear of the whole screen (and copied to the
   // history), so it is issued from the second row, or, for a frame of one
-  // line, after its text.
+  // line, after its text. Past a line as wide as the terminal the cursor
+  // stands on its last character, which an erase would take: where the old
+  // frame may reach below such a line, the erase comes first, from the
+  // second column.
   const size_t old_rows = RowsToBelow();
   out += "\r";
+  const bool fills_its_row = lines.size() == 1 && size.width > 0 && columns[0] >= size.width;
+  if (fills_its_row && old_rows > 1 && size.width > 1) out += std::string("\x1b[C").append(kClearBelow).append("\r");
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) NextRow(out);
     out += i > 0 && i + 1 == lines.size() ? kClearBelow : kClearLine;
     out += lines[i];
   }
-  // Past a line as wide as the terminal the cursor stands on its last
-  // character, which an erase would take.
-  if (lines.size() == 1 && (size.width <= 0 || columns[0] < size.width)) out += kClearBelow;
+  if (lines.size() == 1 && !fills_its_row) out += kClearBelow;
   drawing_rows_ = std::max(old_rows, lines.size());
   BackToTop(out, lines.size() - 1, columns.back() == 0, lines.size());
 }

@@ -145,9 +145,12 @@ term::Cmd TextInput::Apply(const term::Msg& msg) {
 
 std::pair<std::size_t, std::size_t> TextInput::Shown() const {
   if (width <= 0) return {0, text_.Size()};
+  return window_.Shown(text_, width - PromptColumns(), focused_);
+}
+
+int TextInput::PromptColumns() const {
   // A painted prompt's sequences take no columns.
-  const int prompt_columns = prompt == last_shown_.prompt ? last_shown_.prompt_columns : unicode::LineWidth(prompt);
-  return window_.Shown(text_, width - prompt_columns, focused_);
+  return prompt == last_shown_.prompt ? last_shown_.prompt_columns : unicode::LineWidth(prompt);
 }
 
 std::string TextInput::View() const {
@@ -220,7 +223,9 @@ void TextInput::AppendView(std::string& out) const {
     std::string line(cells(head.substr(first)));
     line += cells(cell);
     line += cells(rest);
-    if (tail.empty()) line += ' ';
+    // A blurred line has no column kept for the end cell: it is drawn only
+    // where it fits, so that a text that just fits is not cut at the edge.
+    if (tail.empty() && (focused_ || width <= 0 || PromptColumns() + unicode::DisplayWidth(line) < width)) line += ' ';
     paint(line, text_colour);
     return;
   }

@@ -94,6 +94,8 @@ class TextInput {
   void InsertPasted(std::string_view text);
   // The bytes [first, last) of the text that the line shows.
   std::pair<std::size_t, std::size_t> Shown() const;
+  // The columns the prompt takes.
+  int PromptColumns() const;
 
   int id_;
   TextModel text_;

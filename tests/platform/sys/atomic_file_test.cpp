@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,11 +14,13 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/process.hpp"
+#include "support/syscall_failure.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -122,6 +125,41 @@ TEST_P(AtomicFileTest, AnExistingFileOrLinkIsRefusedAndLeftAlone) {
   }
   EXPECT_EQ(ReadFile(dir_ / "taken"), "theirs");
   EXPECT_EQ(EntryNames(dir_.path()), (std::set<std::string>{"taken", "link"}));
+}
+
+// The descriptor this process has open on a file in `dir` (the directory
+// itself aside); -1 when there is none.
+int DescriptorOfAFileIn(const std::string& dir) {
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind(dir + "/", 0) == 0) return std::stoi(entry.path().filename().string());
+  }
+  return -1;
+}
+
+// A close refused once the content is on disk, as a network file system may
+// refuse it: on the unnamed road after the link, which is then taken back;
+// on the named road before it. Either way the write fails and leaves no name.
+TEST_P(AtomicFileTest, ACloseThatFailsLeavesNoNameBehind) {
+  const std::string path = dir_ / "profile";
+  EXPECT_EXIT(
+      {
+        sys::SetAtomicFileSeamsForTest(
+            {GetParam(),
+             [&] {
+               const int fd = DescriptorOfAFileIn(dir_.path());
+               if (fd < 0 || !testing_support::FailSystemCall(__NR_close, 0, static_cast<unsigned>(fd), EIO)) {
+                 ::_exit(2);
+               }
+             },
+             nullptr, nullptr});
+        const sys::Status written = WriteWhole(path, "mine");
+        std::cerr << written.error() << std::endl;
+        ::_exit(written ? 3 : 0);
+      },
+      ::testing::ExitedWithCode(0), "^close " + path + ": input/output error\n$");
+  EXPECT_EQ(EntryNames(dir_.path()), std::set<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, AtomicFileTest, ::testing::Bool(),
@@ -285,6 +323,55 @@ TEST_F(SeamsTest, HiddenNamesTakeTheCallersPrefixAndTryAnotherWhenTaken) {
   for (const std::string& bad : {std::string("a/b"), std::string(sys::AtomicFile::kMaxPrefix + 1, 'p')}) {
     EXPECT_EQ(sys::AtomicFile::Create(dir_ / "third", bad).error(), "open " + dir_ / "third" + ": invalid argument");
   }
+}
+
+// A hidden name is the prefix and twelve letters or digits, whatever the
+// random bytes were; a prefix of the longest length allowed names the file
+// in full, and a signal mid-write removes it by that name.
+TEST_F(SeamsTest, AHiddenNameIsThePrefixAndTwelveLettersOrDigits) {
+  const std::regex shape(std::string("\\.test-write-[A-Za-z0-9]{12}"));
+  for (int i = 0; i < 64; ++i) {
+    std::set<std::string> during;
+    sys::SetAtomicFileSeamsForTest({true, [&] { during = EntryNames(dir_.path()); }, nullptr, nullptr});
+    const std::string name = "p" + std::to_string(i);
+    ASSERT_TRUE(WriteWhole(dir_ / name, "mine"));
+    std::erase_if(during, [](const std::string& entry) { return entry.rfind("p", 0) == 0; });
+    ASSERT_EQ(during.size(), 1u) << i;
+    EXPECT_TRUE(std::regex_match(*during.begin(), shape)) << testing::PrintToString(*during.begin());
+  }
+  EXPECT_EQ(EntryNames(dir_.path()).size(), 64u);
+}
+
+TEST_F(SeamsTest, APrefixOfTheLongestLengthAllowedWorks) {
+  const std::string longest = "." + std::string(sys::AtomicFile::kMaxPrefix - 1, 'p');
+  const std::regex shape(std::string("\\.p{") + std::to_string(sys::AtomicFile::kMaxPrefix - 1) + "}[A-Za-z0-9]{12}");
+  std::set<std::string> during;
+  sys::SetAtomicFileSeamsForTest({true, [&] { during = EntryNames(dir_.path()); }, nullptr, nullptr});
+  sys::Result<sys::AtomicFile> file = sys::AtomicFile::Create(dir_ / "profile", longest);
+  ASSERT_TRUE(file) << file.error();
+  ASSERT_TRUE(file->Write("mine"));
+  ASSERT_TRUE(file->Commit());
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_TRUE(std::regex_match(*during.begin(), shape)) << *during.begin();
+  EXPECT_EQ(ReadFile(dir_ / "profile"), "mine");
+  EXPECT_EQ(EntryNames(dir_.path()), std::set<std::string>{"profile"});
+
+  // The name the signal handler keeps is whole too.
+  const int status = testing_support::SignalWhenHeld(SIGTERM, [&](const std::function<void()>& hold) {
+    struct sigaction ending {};
+    ending.sa_handler = [](int sig) {
+      sys::RemoveTemporaryOnSignal();
+      ::signal(sig, SIG_DFL);
+      ::raise(sig);
+    };
+    ::sigaction(SIGTERM, &ending, nullptr);
+    sys::SetAtomicFileSeamsForTest({true, hold, nullptr, nullptr});
+    sys::Result<sys::AtomicFile> held = sys::AtomicFile::Create(dir_ / "held", longest);
+    if (!held || !held->Write("held")) return;  // ends unsignalled
+    [[maybe_unused]] sys::Status never = held->Commit();
+  });
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(EntryNames(dir_.path()), std::set<std::string>{"profile"});
 }
 
 // A FAT file system has neither unnamed files nor hard links, and the FUSE

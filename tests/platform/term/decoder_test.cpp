@@ -78,6 +78,18 @@ TEST(KeyDecoder, DecodesTheUsualTerminalSequences) {
       {"\x1b[2~\x1b[15~\x1bOP\x1b[<0;3;4M\x1b[?1;2c\x1b[I", ""},
       {"x\x1b[99;99;99Xy", "x|y"},
       {"\x1b[M !!q", "q"},  // an old-style mouse report and its three bytes
+      // A sub-parameter or an intermediate byte before a key's final byte
+      // makes a sequence no key reads: it goes whole, none of it as text.
+      {"x\x1b[1:3Ay", "x|y"},
+      {"x\x1b[1;3:1Dy", "x|y"},
+      {"x\x1b[1$Ay", "x|y"},
+      {"x\x1b[3 ~y", "x|y"},
+      {"x\xc2\x9b"
+       "1:3Cy",
+       "x|y"},
+      {"x\xc2\x9b"
+       "1$By",
+       "x|y"},
       // ESC "[" or ESC "O" with nothing after them are Alt with that character.
       {"\x1b[", "alt+["},
       {"\x1bO", "alt+O"},

@@ -269,6 +269,38 @@ TEST(LoopCore, ANestedRunTakesTheKeysTypedAheadOfIt) {
   EXPECT_EQ(outer.screen.seen, (std::vector<std::string>{"size 80x24", "n"}));
 }
 
+// The first byte of an arrow, typed right after the key that opens a nested
+// run and held by the outer decoder, waits in the nested run as long as it
+// would have waited in the outer one, counted from when it was read.
+TEST(LoopCore, ANestedRunWaitsTheWholeEscDelayForAHeldEsc) {
+  SteppedRun outer;
+  Recorder inner_screen;
+  const LoopCore::Time typed = kStart + milliseconds(1);
+  std::vector<std::string> seen_before_the_wait;
+  std::optional<LoopCore::Time> wake;
+  outer.screen.on_key["enter"] = [&] {
+    LoopCore inner(inner_screen, true, [](std::string_view) {});
+    inner_screen.on_key["esc"] = [] { return term::Quit(); };
+    inner.Start(kSize, typed + milliseconds(2), &outer.core);
+    for (LoopCore::Time now = typed + milliseconds(2); now < typed + LoopCore::kEscWait; now += milliseconds(1)) {
+      inner.Step(now);
+    }
+    seen_before_the_wait = inner_screen.seen;
+    wake = inner.NextWake();
+    inner.Step(typed + LoopCore::kEscWait);
+    inner.Step(typed + LoopCore::kEscWait);
+    return term::None();
+  };
+  outer.core.Start(kSize, kStart, nullptr);
+  outer.SettleAt(kStart);
+  outer.core.Feed("\r\x1b", typed);
+  outer.SettleAt(typed);
+  EXPECT_EQ(seen_before_the_wait, (std::vector<std::string>{"size 80x24"}));
+  EXPECT_EQ(wake, typed + LoopCore::kEscWait);
+  EXPECT_EQ(inner_screen.seen, (std::vector<std::string>{"size 80x24", "esc"}));
+  EXPECT_EQ(outer.screen.seen, (std::vector<std::string>{"size 80x24", "enter"}));
+}
+
 // How many rows of `screen` show `text`.
 int RowsShowing(const testing_support::ScreenModel& screen, const std::string& text) {
   int count = 0;

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "support/pty_session.hpp"
 #include "support/sanitizer.hpp"
 #include "support/screen_model.hpp"
+#include "support/syscall_failure.hpp"
 #include "support/tmux_session.hpp"
 
 namespace {
@@ -220,6 +222,20 @@ TEST(TerminalRun, BackgroundWorkStillRunningDoesNotHoldUpTheEnd) {
   }
 }
 
+// With no timer and no key to come, only the wake-up pipe tells the run
+// that a background task has finished: its message is handled and drawn all
+// the same.
+TEST(TerminalRun, AFinishedTaskWakesARunThatWaitsForNothingElse) {
+  PtySession pty(Wrapped(), kEnv);
+  ASSERT_TRUE(pty.WaitFor("probe size=80x24"));
+  pty.Send("k");
+  ASSERT_TRUE(pty.WaitFor("keys: [k]"));
+  EXPECT_TRUE(pty.WaitFor("tasks=1", std::chrono::seconds(20)));
+  pty.Send("q");
+  ASSERT_TRUE(pty.WaitFor("after="));
+  EXPECT_THAT(pty.Output(), HasSubstr("run ended: [k][q]"));
+}
+
 TEST(TerminalRun, EndingSignalsRestoreTheTerminal) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     PtySession pty(Wrapped(), kEnv);
@@ -301,16 +317,24 @@ TEST(TerminalRun, AStackOverflowStillGivesTheTerminalBack) {
 // Without its wake-up pipe a run would never hear of a resize or a finished
 // task: it ends with an error before it changes the terminal.
 TEST(TerminalRun, NoWakeUpPipeIsAnError) {
-  if (testing_support::kSanitized) {
-    GTEST_SKIP() << "the sanitizer's type check fails first: it too needs a pipe, for its memory test";
+  // The run's pipe (non-blocking, closed on exec) is refused as where every
+  // descriptor is taken; any other pipe is made, such as the one the
+  // sanitizer's check of a dynamic type makes to test that memory can be read.
+  const bool filter = testing_support::CanFailSystemCalls();
+  if (!filter && testing_support::kSanitized) {
+    GTEST_SKIP() << "no seccomp filter here, and a descriptor limit would fail the sanitizer's type check first";
   }
-  // Room for one descriptor beside the standard three, where a pipe needs two.
-  const auto few_descriptors = [] {
+  const auto no_wake_up_pipe = [filter] {
+    if (filter) {
+      testing_support::FailSystemCall(__NR_pipe2, 1, O_NONBLOCK | O_CLOEXEC, EMFILE);
+      return;
+    }
+    // Room for one descriptor beside the standard three, where a pipe needs two.
     ::close_range(3, ~0U, 0);
     const rlimit four{4, 4};
     ::setrlimit(RLIMIT_NOFILE, &four);
   };
-  PtySession pty({TERM_PROBE}, kEnv, 24, 80, few_descriptors);
+  PtySession pty({TERM_PROBE}, kEnv, 24, 80, no_wake_up_pipe);
   EXPECT_EQ(pty.Wait(), 1);
   EXPECT_THAT(pty.Output(), HasSubstr("run error: make wake-up pipe: too many open files"));
   EXPECT_THAT(pty.Output(), Not(HasSubstr("\x1b")));  // nothing was drawn or changed

@@ -310,6 +310,47 @@ TEST(Renderer, RedrawsTheWholeFrameFromItsTopAfterAResize) {
   EXPECT_EQ(one.Render("12345", Size{5, 2}), "\r\x1b[K12345\r");
 }
 
+// A frame of one line drawn over a taller one after a resize, whatever the
+// terminal made of the old rows: the line stands where the frame began, with
+// nothing below it, and its bytes end with the way back to its start, so the
+// next frame is drawn over it and leaving goes just below it.
+TEST(Renderer, AOneLineFrameAfterAResizeLeavesTheCursorAtItsStart) {
+  using Model = testing_support::ScreenModel;
+  for (const Model::Habits habits : {Model::kXterm, Model::kTmux, Model::kKitty}) {
+    for (const Size size : {Size{20, 24}, Size{60, 24}, Size{40, 4}}) {
+      for (const std::string& line : {std::string("one"), std::string(static_cast<std::size_t>(size.width), 'w')}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                     std::to_string(line.size()) + " columns, " +
+                     (habits.reflow == Model::Reflow::kCut ? "cut" : "rewrap") +
+                     (habits.drops_below_cursor ? "" : ", keeps rows below"));
+        Terminal t(Size{40, 24});
+        t.Apply("$ shell\r\n");
+        t.Draw("title\n" + std::string(30, 'x') + "\nend\nmore");
+        t.Resize(size, habits);
+        const std::string bytes = t.Draw(line, size);
+        const int row = t.screen().cursor_row();
+        EXPECT_EQ(t.screen().cursor_column(), 0);
+        EXPECT_EQ(t.screen().Row(row), line);
+        for (int below = row + 1; below < size.height; ++below) EXPECT_EQ(t.screen().Row(below), "") << below;
+        EXPECT_TRUE(bytes.ends_with("\r")) << testing::PrintToString(bytes);
+        EXPECT_EQ(bytes.find("\x1b\x37"), std::string::npos) << "a frame of one row saves no top";
+
+        t.Draw("two", size);
+        EXPECT_EQ(t.screen().cursor_row(), row);
+        EXPECT_EQ(t.screen().cursor_column(), 0);
+        EXPECT_EQ(t.screen().Row(row), "two");
+        t.Leave();
+        EXPECT_EQ(t.screen().cursor_row(), row + 1);
+        EXPECT_EQ(t.screen().cursor_column(), 0);
+      }
+    }
+  }
+  // A line that fills its row erases below it first, from its second column.
+  Renderer r;
+  r.Render("1\n2\n3", Size{10, 5});
+  EXPECT_EQ(r.Render("12345", Size{5, 5}), "\r\x1b[C\x1b[J\r\x1b[K12345\r");
+}
+
 // Until the frame is drawn again for a new width, a terminal that rewraps
 // may have made more rows of it: leaving goes below all it may take, so
 // nothing is written over it.

@@ -5,6 +5,7 @@
 //   b: a batch of a background task, an empty command and a tick chain
 //   e: exit(3) from inside Update   v: quit with an empty last frame
 //   w: a background task that takes a minute
+//   k: a background task that takes a fifth of a second, with no timer
 //   o: overflow the stack
 // With the argument "no-catch" the run does not catch failures, so "x" ends
 // the process through an exception that nobody catches; with "restore-fails"
@@ -112,6 +113,12 @@ struct Probe {
         return term::Msg(TaskDoneMsg{});
       });
       return {next, term::Batch({std::move(task), term::None(), Tick()})};
+    }
+    if (name == "k") {
+      return {next, term::Task([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return term::Msg(TaskDoneMsg{});
+              })};
     }
     if (name == "w") {
       return {next, term::Task([] {

@@ -9,6 +9,7 @@
 #include "support/commands.hpp"
 #include "support/desktop.hpp"
 #include "support/keys.hpp"
+#include "unicode/line_width.hpp"
 #include "unicode/width.hpp"
 
 namespace {
@@ -209,6 +210,8 @@ TEST(TextInput, View) {
       {"cursor at the end is a blank cell", make("abc", 3, true), std::string("> abc") + kRev + " " + kOff},
       {"cursor inside the text", make("abc", 1, true), std::string("> a") + kRev + "b" + kOff + "c"},
       {"blurred keeps the end cell", make("abc", 3, false), "> abc "},
+      {"blurred with the cursor inside shows the whole text", make("abc", 1, false), "> abc"},
+      {"blurred with the cursor at the start shows the whole text", make("abc", 0, false), "> abc"},
       {"placeholder's first letter is the cursor", placeholder, std::string("> ") + kRev + "f" + kOff + "ilename"},
       {"placeholder without cursor", placeholder_blurred, "> filename"},
       {"placeholder colour under 256 colours", coloured_placeholder,
@@ -331,6 +334,10 @@ TEST(TextInputLongText, LineWiderThanTheTerminalShowsTheTextAroundTheCursor) {
   TextInput hidden = Narrow("abcdefghij", 8).Update(widgets::BlinkMsg{}).first;
   TextInput blurred = Narrow("abcdefghij", 8, 4);
   blurred.Blur();
+  TextInput fits_blurred_home = Send(Narrow("abc", 8), Named(KeyType::Home));
+  fits_blurred_home.Blur();
+  TextInput just_fits_blurred = Narrow("abcdef", 8);
+  just_fits_blurred.Blur();
   const std::vector<Case> cases = {
       {"a line that fits is drawn as before", Narrow("abcde", 8), std::string("> abcde") + kRev + " " + kOff},
       {"typing at the end keeps the cursor at the right edge", Narrow("abcdefghij", 8),
@@ -346,6 +353,8 @@ TEST(TextInputLongText, LineWiderThanTheTerminalShowsTheTextAroundTheCursor) {
       {"masked, one star per column", masked, std::string("> **") + kRev + "*" + kOff + "**"},
       {"hidden cursor, the same window", hidden, "> fghij "},
       {"blurred shows the start, cut at the edge", blurred, "> abcdef"},
+      {"blurred with the cursor at the start, a text that fits shows whole", fits_blurred_home, "> abc"},
+      {"blurred, a text that just fits has no end cell past the edge", just_fits_blurred, "> abcdef"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.input.View(), c.want) << c.name;
@@ -376,6 +385,31 @@ TEST(TextInputLongText, AWidthOrPromptChangedAfterTheLastKeyIsDrawnFor) {
   TextInput longer_prompt = Narrow("abcdefghij", 8);
   longer_prompt.prompt = "$$$$ ";
   EXPECT_EQ(longer_prompt.View(), std::string("$$$$ ij") + kRev + " " + kOff);
+}
+
+// A cluster whose first part is a plain ASCII character (a keycap, a letter
+// with a mark) is stepped whole: a blurred line never draws more columns than
+// its width, whichever character the cursor was left on.
+TEST(TextInputLongText, ABlurredLineNeverTakesMoreColumnsThanItsWidth) {
+  const std::vector<std::string> texts = {
+      "1\uFE0F\u20E3", "#\uFE0F\u20E3x", "a1\uFE0F\u20E3b", "ab1\uFE0F\u20E3", "e\u0301\u0302xyz", "x\u200D\U0001F468",
+  };
+  for (const std::string& text : texts) {
+    const int length = Narrow(text, 0).Length();
+    for (int width = 3; width <= 8; ++width) {
+      for (int left = 0; left <= length; ++left) {
+        TextInput input = Narrow(text, width, left);
+        input.Blur();
+        const std::string view = input.View();
+        EXPECT_LE(unicode::LineWidth(view), width) << testing::PrintToString(text) << " in " << width
+                                                   << " columns, cursor " << left << " from the end: " << view;
+        ASSERT_EQ(view.substr(0, 2), "> ");
+        // The start of the text, or all of it and the end cell.
+        const std::string shown = view.substr(2);
+        EXPECT_TRUE(text.starts_with(shown) || shown == text + " ") << view;
+      }
+    }
+  }
 }
 
 TEST(TextInputLongText, TheCursorStaysOnTheTerminalWhateverTheEdit) {
