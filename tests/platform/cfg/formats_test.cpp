@@ -59,6 +59,13 @@ std::string Dotted(const std::string& name, int dots) {
   return out;
 }
 
+// `count` lines "t<i> = { a = 1 }": each table closes before the next opens.
+std::string InlineTablesInARow(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "t" + std::to_string(i) + " = { a = 1 }\n";
+  return out;
+}
+
 TEST(TomlFormatTest, Values) {
   CheckCases(cfg::ParseToml,
              {
@@ -91,6 +98,7 @@ TEST(TomlFormatTest, Values) {
                   "#" + std::string(600, '[') + "\nk = 1 # " + std::string(600, '{') + "\n",
                   true,
                   {{"k", "1"}}},
+                 {"inline tables one after another do not add up", InlineTablesInARow(300), true, {{"t299.a", "1"}}},
                  {"empty document", "", true, {}},
                  {"a duplicate key fails", "a = 1\na = 2\n", false, {}, "line 2, column 5: "},
                  {"bare words fail", "just words\n", false, {}, "line 1, column 6: "},
@@ -103,7 +111,7 @@ TEST(YamlFormatTest, CoreSchemaScalars) {
              {
                  {"numbers and switches resolve, other words stay text",
                   "a: 1.50\nb: 0x10\nc: true\nd: yes\ne: on\nf: 007\ng: 0o17\nh: -5\ni: 1e3\nj: .5\nk: FALSE\n"
-                  "l: ~\nm: 1_000\nn: 0x\no: 99999999999999999999\np: 0xA\nq: 0xFf\nr: 0XA\n",
+                  "l: ~\nm: 1_000\nn: 0x\no: 99999999999999999999\np: 0xA\nq: 0xFf\nr: 0XA\ns: 0o10\n",
                   true,
                   {{"a", "1.5"},
                    {"b", "16"},
@@ -122,7 +130,8 @@ TEST(YamlFormatTest, CoreSchemaScalars) {
                    {"o", "100000000000000000000"},
                    {"p", "10"},
                    {"q", "255"},
-                   {"r", "0XA"}}},
+                   {"r", "0XA"},
+                   {"s", "8"}}},
                  {"quoted scalars stay as written", "a: '1.50'\nb: \"true\"\n", true, {{"a", "1.50"}, {"b", "true"}}},
                  {"keys lower-cased, nested maps too; lists empty",
                   "HOSTS_DIR: a\nOuter:\n  Inner: b\nl: [1, 2]\n",
