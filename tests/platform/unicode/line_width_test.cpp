@@ -63,6 +63,9 @@ TEST(LineWidth, CutsLinesAtAWidth) {
       {"abc", 0, "abc"},
       // Escape sequences take no columns and are kept, so a colour still ends.
       {"\x1b[35mabcdef\x1b[0m", 3, "\x1b[35mabc\x1b[0m"},
+      // A control sequence ends at its first byte from "@" to "~".
+      {"\x1b[2@abc", 2, "\x1b[2@ab"},
+      {"\x1b[1;2~abc", 1, "\x1b[1;2~a"},
       // Wide characters take two columns and are never split.
       {"a\xe4\xb8\xad\xe4\xb8\xad", 4, "a\xe4\xb8\xad"},
       {"\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9"},
