@@ -6,7 +6,12 @@
 // as the ordinary user (support/ordinary_user.hpp) may not write there, the
 // tree being root's: its counters go below a directory of that user's in the
 // build tree instead, at their own full path, and scripts/test coverage takes
-// them in from there.
+// them in from there. A process that cannot write its counters says so on its
+// standard error; where a test keeps that stream to itself, the support passes
+// what it said on to the test's own standard error, which scripts/test
+// coverage reads.
+
+#include <string_view>
 
 #include "support/process.hpp"
 
@@ -16,5 +21,10 @@ namespace testing_support {
 // user, making that user's directory for counters first. Empty outside a
 // coverage build and when the tests do not run as root.
 Environment OrdinaryUserCounters();
+
+// Copies to standard error, each under the name of `program`, the lines of
+// `output` in which the coverage runtime tells that counters were not written
+// or not merged.
+void PassOnLostCounters(std::string_view program, std::string_view output);
 
 }  // namespace testing_support
