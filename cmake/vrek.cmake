@@ -25,7 +25,12 @@ endif()
 
 if(VREK_COVERAGE)
   # VREK_COVERAGE lets the process's fast exits write their counters first.
-  add_compile_options(--coverage -fprofile-update=atomic)
+  # The counters are updated atomically, the programs running threads. In code
+  # built without optimisation every small library call keeps counters of its
+  # own, and those updates make the test that pastes 2 MiB into the form run
+  # past its five minutes, against half a minute in a plain debug build. -Og
+  # keeps to the source's lines and brings it back to that.
+  add_compile_options(--coverage -fprofile-update=atomic -Og)
   add_compile_definitions(VREK_COVERAGE)
   add_link_options(--coverage)
 endif()

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "support/counters.hpp"
 #include "support/ordinary_user.hpp"
 #include "support/process.hpp"
 #include "support/pty_session.hpp"
@@ -352,6 +353,7 @@ TEST(AddE2E, APasteThatGetsNoThreadInsertsNothingAndTheFormGoesOn) {
   std::map<std::string, std::optional<std::string>> env = {{"DISPLAY", ":0"}};
   // The sanitizer's leak check at the end needs a thread of its own.
   if (testing_support::kSanitized) env["ASAN_OPTIONS"] = "detect_leaks=0";
+  for (const auto& [name, value] : testing_support::OrdinaryUserCounters()) env[name] = value;
   PtySession session(VrekArgv({"add"}), VrekEnv(home.path(), env), 24, 80, at_the_process_limit);
   ASSERT_TRUE(session.WaitFor("[ Submit ]"));
   session.Send(std::string("pro") + "\x16" + "d\tdb\tsales\tann\ts\r\r");

@@ -30,10 +30,15 @@ using testing_support::TerminalGivenBack;
 using testing_support::VrekArgv;
 using testing_support::VrekEnv;
 
-// Lowers the largest file the program may write to `bytes`.
+// Lowers the largest file the program may write to `bytes`: the soft limit,
+// which is the one a write meets. The hard limit stays, so that the limit can
+// be raised again once what it is for is over (a coverage build does, to
+// write its counters).
 ChildSetup FileSizeLimit(rlim_t bytes) {
   return [bytes] {
-    const rlimit limit{bytes, bytes};
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
     ::setrlimit(RLIMIT_FSIZE, &limit);
   };
 }

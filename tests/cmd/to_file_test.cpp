@@ -193,8 +193,9 @@ TEST_F(ToFileDeathTest, FailedWriteKeepsTheOldProfileAndRemovesTheTemporaryFile)
         // Started as vrek starts, so the write fails rather than the signal
         // killing the process; room for the log lines, not for the document.
         ASSERT_TRUE(sys::PrepareProcess());
-        rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 4096;
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         cmd::toFile(Host("prod"), big);
       },
@@ -250,8 +251,9 @@ TEST_F(ToFileDeathTest, AFailedSaveUnderAHiddenNameLeavesNoTemporaryFile) {
         {
           ASSERT_TRUE(sys::PrepareProcess());
           if (c.too_large) {
-            rlimit limit;
-            limit.rlim_cur = limit.rlim_max = 4096;
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
             ::setrlimit(RLIMIT_FSIZE, &limit);
           }
           sys::SetAtomicFileSeamsForTest({true,

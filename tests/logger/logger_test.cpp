@@ -81,8 +81,9 @@ TEST_F(LoggerDeathTest, FatalAfterTheFirstMessageLandsInTheLogOnly) {
       {
         logger::Logger("[LOG] ok");
         // No new file handle can be had now; the sink from the first message is still open.
-        rlimit none;
-        none.rlim_cur = none.rlim_max = 0;
+        rlimit none{};
+        ::getrlimit(RLIMIT_NOFILE, &none);
+        none.rlim_cur = 0;
         ::setrlimit(RLIMIT_NOFILE, &none);
         logger::Logger("lost");
       },

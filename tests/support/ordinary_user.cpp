@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/counters.hpp"
+
 namespace testing_support {
 
 namespace fs = std::filesystem;
@@ -36,6 +38,7 @@ bool CanActAsOrdinaryUser() {
 AsOrdinaryUser::AsOrdinaryUser() {
   if (::geteuid() != 0) return;
   switched_ = true;
+  for (const auto& [name, value] : OrdinaryUserCounters()) counters_.emplace_back(name, value);
   group_ = ::getegid();
   groups_.resize(static_cast<std::size_t>(::getgroups(0, nullptr)));
   groups_.resize(static_cast<std::size_t>(::getgroups(static_cast<int>(groups_.size()), groups_.data())));

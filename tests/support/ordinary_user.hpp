@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <list>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.hpp"
 
 namespace testing_support {
 
@@ -27,7 +30,8 @@ bool CanActAsOrdinaryUser();
 
 // Acts as the ordinary user for one scope: as root, the effective user and
 // group ids become that user's, without supplementary groups, and root's come
-// back at the end of the scope.
+// back at the end of the scope. A process that ends meanwhile writes its
+// coverage counters where that user may (support/counters.hpp).
 class AsOrdinaryUser {
  public:
   AsOrdinaryUser();
@@ -43,6 +47,7 @@ class AsOrdinaryUser {
   bool ok_ = true;
   gid_t group_ = 0;
   std::vector<gid_t> groups_;
+  std::list<ScopedEnv> counters_;
 };
 
 }  // namespace testing_support

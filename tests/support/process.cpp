@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/counters.hpp"
 #include "support/poll.hpp"
 
 namespace testing_support {
@@ -107,6 +108,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  PassOnLostCounters(argv[0], result.err);
   return result;
 }
 

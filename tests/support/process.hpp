@@ -38,6 +38,8 @@ struct ProcessResult {
 
 // Runs argv[0] (a path) with exactly `env` as its environment and `input` on
 // standard input; no terminal is attached. Kills it after `timeout_seconds`.
+// Passes on what it says of coverage counters it could not write
+// (support/counters.hpp).
 ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& env, const std::string& input = "",
                          int timeout_seconds = 30, const ChildSetup& setup = {});
 

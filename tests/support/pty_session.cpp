@@ -11,10 +11,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/counters.hpp"
+
 namespace testing_support {
 
 PtySession::PtySession(const std::vector<std::string>& argv, const Environment& env, int rows, int cols,
-                       const ChildSetup& setup) {
+                       const ChildSetup& setup)
+    : program_(argv.empty() ? std::string() : argv.front()) {
   std::vector<std::string> args = argv;
   std::vector<std::string> vars = EnvironmentStrings(env);
   std::vector<char*> c_args = CStrings(args);
@@ -40,6 +43,7 @@ PtySession::~PtySession() {
     ::waitpid(pid_, nullptr, 0);
   }
   if (master_ >= 0) ::close(master_);
+  PassOnLostCounters(program_, output_);
 }
 
 void PtySession::Send(const std::string& bytes) {

@@ -19,7 +19,9 @@ class PtySession {
   // `setup` runs in the child just before the program starts.
   PtySession(const std::vector<std::string>& argv, const Environment& env, int rows = 24, int cols = 80,
              const ChildSetup& setup = {});
-  ~PtySession();  // kills the program if it still runs
+  // Kills the program if it still runs; passes on what it said of counters
+  // it could not write (support/counters.hpp).
+  ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
@@ -45,6 +47,7 @@ class PtySession {
  private:
   void ReadAvailable(std::chrono::milliseconds timeout);
 
+  std::string program_;
   int master_ = -1;
   pid_t pid_ = -1;
   int status_ = -1;

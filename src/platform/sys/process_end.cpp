@@ -1,5 +1,9 @@
 #include "sys/process_end.hpp"
 
+#ifdef VREK_COVERAGE
+#include <sys/resource.h>
+#endif
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -27,12 +31,34 @@ void RunBeforeExit() {
 
 #ifdef VREK_COVERAGE
 extern "C" void __gcov_dump();
+
+// A coverage build's counters are written as the process ends, under the
+// limits it runs with then. A test lowers a soft limit (the largest file, the
+// open files, the address space) to see what the program does under it; the
+// counters, written under it, would come out cut short or not at all. What
+// the limit was lowered for is over by now, so it goes back up to the hard
+// limit first. Called on each road out that writes counters, right before.
+void LiftLimitsForCounters() {
+  for (int resource : {RLIMIT_FSIZE, RLIMIT_NOFILE, RLIMIT_AS}) {
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == limit.rlim_max) continue;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(resource, &limit);
+  }
+}
+
+// On exit() and a return from main, GCC's runtime writes the counters in a
+// destructor of a priority reserved to it, run after every exit handler and
+// every other destructor. This one has the smallest priority a program may
+// take, so it runs last of the program's own, just before the counters.
+__attribute__((destructor(101))) void LiftLimitsAtExit() { LiftLimitsForCounters(); }
 #endif
 
 // A coverage build writes its counters first: _Exit skips the exit handler
 // that would.
 [[noreturn]] void EndNow(int status) {
 #ifdef VREK_COVERAGE
+  LiftLimitsForCounters();
   __gcov_dump();
 #endif
   std::_Exit(status);

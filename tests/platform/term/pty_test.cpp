@@ -331,7 +331,9 @@ TEST(TerminalRun, NoWakeUpPipeIsAnError) {
     }
     // Room for one descriptor beside the standard three, where a pipe needs two.
     ::close_range(3, ~0U, 0);
-    const rlimit four{4, 4};
+    rlimit four{};
+    ::getrlimit(RLIMIT_NOFILE, &four);
+    four.rlim_cur = 4;
     ::setrlimit(RLIMIT_NOFILE, &four);
   };
   PtySession pty({TERM_PROBE}, kEnv, 24, 80, no_wake_up_pipe);
