@@ -104,8 +104,14 @@ TEST_F(LoggerDeathTest, AFifoWithoutAReaderIsFatalAtOnceAndDevNullIsALog) {
 
   ASSERT_EQ(std::remove(home_.LogPath().c_str()), 0);
   ASSERT_EQ(::symlink("/dev/null", home_.LogPath().c_str()), 0);
-  EXPECT_TRUE(logger::Logger("[LOG] into nothing"));
-  EXPECT_TRUE(logger::Logger("[LOG] and again"));
+  // In a child, so that this process's log sink stays what the later tests
+  // expect.
+  EXPECT_EXIT(
+      {
+        const bool logged = logger::Logger("[LOG] into nothing") && logger::Logger("[LOG] and again");
+        ::_exit(logged ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^$");
 }
 
 TEST_F(LoggerDeathTest, MissingHomeIsFatal) {
