@@ -113,14 +113,20 @@ TEST(RendererTest, TablesHeaderCapitalsCoverNonAsciiLetters) {
             Doc({"  CAF\u00c9 \u2502 X", "  \u2500\u2500\u2500\u2500\u2500\u253c\u2500\u2500", "  a    \u2502 b"}));
 }
 
-TEST(RendererTest, WideTablesAreNarrowedToTheWidth) {
+// A table of `columns` columns, a header and one row, each cell `width`
+// letters: "aaa", "bbb", ...
+std::string LetterTable(int columns, int width) {
   std::string row = "|";
   std::string rule = "|";
-  for (int c = 0; c < 4; ++c) {
-    row += " " + std::string(30, static_cast<char>('a' + c)) + " |";
+  for (int c = 0; c < columns; ++c) {
+    row += " " + std::string(static_cast<std::size_t>(width), static_cast<char>('a' + c)) + " |";
     rule += "---|";
   }
-  std::string out = Render(row + "\n" + rule + "\n" + row + "\n");
+  return row + "\n" + rule + "\n" + row + "\n";
+}
+
+TEST(RendererTest, WideTablesAreNarrowedToTheWidth) {
+  std::string out = Render(LetterTable(4, 30));
   for (const std::string& line : testing_support::Lines(out)) EXPECT_LE(unicode::DisplayWidth(line), 78) << out;
 }
 
@@ -128,13 +134,7 @@ TEST(RendererTest, WideTablesAreNarrowedToTheWidth) {
 // further, so a cell keeps a readable width and the table runs past the
 // width instead.
 TEST(RendererTest, ATableThatCannotFitKeepsEveryColumnSixWide) {
-  std::string row = "|";
-  std::string rule = "|";
-  for (int c = 0; c < 12; ++c) {
-    row += " " + std::string(10, static_cast<char>('a' + c)) + " |";
-    rule += "---|";
-  }
-  const std::string out = Render(row + "\n" + rule + "\n" + row + "\n");
+  const std::string out = Render(LetterTable(12, 10));
   int widest = 0;
   for (const std::string& line : testing_support::Lines(out)) widest = std::max(widest, unicode::DisplayWidth(line));
   EXPECT_EQ(widest, 2 + 12 * 6 + 3 * 11) << out;  // the margin, the cells, the separators

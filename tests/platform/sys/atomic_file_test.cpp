@@ -59,6 +59,18 @@ sys::Status WriteWhole(const std::string& path, const std::string& content) {
   return file->Commit();
 }
 
+// What the terminal layer's handler does for a signal that ends the process:
+// remove the temporary file, then end as the signal would.
+void RemoveTheTemporaryOnSigterm() {
+  struct sigaction ending {};
+  ending.sa_handler = [](int sig) {
+    sys::RemoveTemporaryOnSignal();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+  };
+  ::sigaction(SIGTERM, &ending, nullptr);
+}
+
 // Each test leaves the seams as it found them.
 class SeamsTest : public ::testing::Test {
  protected:
@@ -98,15 +110,7 @@ TEST_P(AtomicFileTest, ANameTakenBeforeTheLinkIsNeverReplaced) {
 
 TEST_P(AtomicFileTest, ASignalDuringTheWriteLeavesNoTemporaryName) {
   const int status = testing_support::SignalWhenHeld(SIGTERM, [&](const std::function<void()>& hold) {
-    // What the terminal layer's handler does for a signal that ends the
-    // process: remove the temporary file, then end as the signal would.
-    struct sigaction ending {};
-    ending.sa_handler = [](int sig) {
-      sys::RemoveTemporaryOnSignal();
-      ::signal(sig, SIG_DFL);
-      ::raise(sig);
-    };
-    ::sigaction(SIGTERM, &ending, nullptr);
+    RemoveTheTemporaryOnSigterm();
     sys::SetAtomicFileSeamsForTest({GetParam(), hold, nullptr, nullptr});
     [[maybe_unused]] sys::Status never = WriteWhole(dir_ / "profile", "held");
   });
@@ -358,13 +362,7 @@ TEST_F(SeamsTest, APrefixOfTheLongestLengthAllowedWorks) {
 
   // The name the signal handler keeps is whole too.
   const int status = testing_support::SignalWhenHeld(SIGTERM, [&](const std::function<void()>& hold) {
-    struct sigaction ending {};
-    ending.sa_handler = [](int sig) {
-      sys::RemoveTemporaryOnSignal();
-      ::signal(sig, SIG_DFL);
-      ::raise(sig);
-    };
-    ::sigaction(SIGTERM, &ending, nullptr);
+    RemoveTheTemporaryOnSigterm();
     sys::SetAtomicFileSeamsForTest({true, hold, nullptr, nullptr});
     sys::Result<sys::AtomicFile> held = sys::AtomicFile::Create(dir_ / "held", longest);
     if (!held || !held->Write("held")) return;  // ends unsignalled
